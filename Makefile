@@ -1,0 +1,40 @@
+# The two commands a host author needs: `make demo` and `make test`.
+# Both install what the machine lacks (Debian's packages) on first use.
+SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
+JOBS ?= $(shell nproc)
+NATIVE := build/native
+WIN32 := build/win32
+
+.PHONY: deps test test-native test-win32 build-native build-win32 dist demo bench fuzz clean
+
+deps:
+	@scripts/install-deps.sh
+
+$(NATIVE)/CMakeCache.txt: | deps
+	cmake --preset native >/dev/null
+
+$(WIN32)/CMakeCache.txt: | deps
+	cmake --preset win32 >/dev/null
+
+build-native: deps $(NATIVE)/CMakeCache.txt
+	cmake --build $(NATIVE) -j $(JOBS)
+
+build-win32: deps $(WIN32)/CMakeCache.txt
+	cmake --build $(WIN32) -j $(JOBS)
+
+test-native: build-native
+	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+
+test-win32: build-win32
+	scripts/wine-prefix.sh
+	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS)
+
+test: test-native test-win32
+
+dist: build-win32
+	rm -rf dist && mkdir -p dist
+	cp $(WIN32)/bin/zelvanlib.dll include/zelvanlib.h library/zelvanlib.def $(WIN32)/library/libzelvanlib.dll.a dist/
+
+clean:
+	rm -rf build dist

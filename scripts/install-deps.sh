@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs, from Debian's archive, whatever the build and the tests need and the
+# machine lacks. Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+want_bench=0
+[ "${1:-}" = "--bench" ] && want_bench=1
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+missing=()
+need() { # need PACKAGE TEST-COMMAND...
+  local pkg=$1; shift
+  if ! "$@" >/dev/null 2>&1; then missing+=("$pkg"); fi
+}
+have() { command -v "$1"; }
+has_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
+
+need cmake have cmake
+need g++ have g++
+need make have make
+need g++-mingw-w64-i686-posix have i686-w64-mingw32-g++-posix
+need binutils-mingw-w64-i686 have i686-w64-mingw32-windres
+need googletest test -f /usr/src/googletest/CMakeLists.txt
+need wine have wine
+need wine32:i386 has_pkg wine32:i386
+need clang have clang
+need libclang-rt-14-dev has_pkg libclang-rt-14-dev
+need llvm have llvm-dlltool
+need clang-format have clang-format
+if [ "$want_bench" = 1 ]; then
+  need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
+  need rapidjson-dev test -f /usr/include/rapidjson/document.h
+  need nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp
+fi
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,137 @@
+// The built DLL's binary interface as hosts see it: what it imports, what it
+// exports and what its version resource says.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+
+namespace {
+
+struct ExpectedExport {
+  const char* name;
+  WORD ordinal;
+};
+
+// The whole export table, base 1.
+const std::vector<ExpectedExport> kExports = {};
+
+class DllImage : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = zelvan::test::BinDir() + "zelvanlib.dll";
+    module_ = LoadLibraryExA(path_.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(module_, nullptr) << path_;
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
+
+  const BYTE* base() const { return reinterpret_cast<const BYTE*>(module_); }
+  const IMAGE_DATA_DIRECTORY& Directory(int index) const {
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base());
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base() + dos->e_lfanew);
+    return nt->OptionalHeader.DataDirectory[index];
+  }
+  template <typename T>
+  const T* At(DWORD rva) const {
+    return reinterpret_cast<const T*>(base() + rva);
+  }
+
+  std::string path_;
+  HMODULE module_ = nullptr;
+};
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
+  return s;
+}
+
+bool IsSystemDll(const std::string& name) {
+  static const std::set<std::string> system = {"kernel32.dll", "user32.dll",  "advapi32.dll",
+                                               "shell32.dll",  "version.dll", "msvcrt.dll"};
+  const std::string lower = Lower(name);
+  return system.count(lower) != 0 || lower.rfind("api-ms-win-crt-", 0) == 0;
+}
+
+TEST_F(DllImage, ImportsSystemDllsOnly) {
+  const IMAGE_DATA_DIRECTORY& dir = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
+  ASSERT_NE(dir.VirtualAddress, 0u);
+  std::vector<std::string> imported;
+  for (auto* d = At<IMAGE_IMPORT_DESCRIPTOR>(dir.VirtualAddress); d->Name != 0; ++d) {
+    imported.push_back(At<char>(d->Name));
+  }
+  EXPECT_FALSE(imported.empty());
+  for (const std::string& name : imported) EXPECT_TRUE(IsSystemDll(name)) << "imports " << name;
+}
+
+TEST_F(DllImage, ExportsExactlyTheTable) {
+  const IMAGE_DATA_DIRECTORY& dir = Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
+  if (kExports.empty() && dir.VirtualAddress == 0) return;
+  ASSERT_NE(dir.VirtualAddress, 0u);
+  const auto* exports = At<IMAGE_EXPORT_DIRECTORY>(dir.VirtualAddress);
+  EXPECT_STREQ(At<char>(exports->Name), "zelvanlib.dll");
+  EXPECT_EQ(exports->Base, 1u);
+  ASSERT_EQ(exports->NumberOfNames, kExports.size());
+  const auto* names = At<DWORD>(exports->AddressOfNames);
+  const auto* ordinals = At<WORD>(exports->AddressOfNameOrdinals);
+  std::vector<ExpectedExport> found;
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    found.push_back({At<char>(names[i]), static_cast<WORD>(ordinals[i] + exports->Base)});
+  }
+  for (const ExpectedExport& want : kExports) {
+    const auto hit = std::find_if(found.begin(), found.end(),
+                                  [&](const ExpectedExport& e) { return std::string(e.name) == want.name; });
+    ASSERT_NE(hit, found.end()) << want.name << " is not exported";
+    EXPECT_EQ(hit->ordinal, want.ordinal) << want.name;
+  }
+}
+
+std::string VersionString(const std::vector<char>& block, const char* name) {
+  char* value = nullptr;
+  UINT length = 0;
+  const std::string query = std::string("\\StringFileInfo\\040904E4\\") + name;
+  if (!VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return {};
+  return std::string(value, strnlen(value, length));
+}
+
+TEST_F(DllImage, VersionResource) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path_.c_str(), &ignored);
+  ASSERT_NE(size, 0u);
+  std::vector<char> block(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path_.c_str(), 0, size, block.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00000001u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00010000u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00000001u);
+  EXPECT_EQ(fixed->dwProductVersionLS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+  EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+
+  WORD* translations = nullptr;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
+                             &length));
+  ASSERT_EQ(length, 4u) << "exactly one translation";
+  EXPECT_EQ(translations[0], 0x0409);
+  EXPECT_EQ(translations[1], 0x04E4);
+
+  EXPECT_EQ(VersionString(block, "FileVersion"), "0.1.1.0");
+  EXPECT_EQ(VersionString(block, "ProductVersion"), "1.0.0.0");
+  EXPECT_NE(VersionString(block, "CompanyName"), "");
+  EXPECT_NE(VersionString(block, "FileDescription"), "");
+  for (const char* empty : {"InternalName", "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName",
+                            "Comments", "PrivateBuild", "SpecialBuild"}) {
+    EXPECT_EQ(VersionString(block, empty), "") << empty;
+  }
+}
+
+}  // namespace

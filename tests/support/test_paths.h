@@ -1,0 +1,31 @@
+// Where test programs find the DLL, the fixtures and scratch folders.
+#pragma once
+
+#include <string>
+
+namespace zelvan::test {
+
+// The folder of the running test program, with a trailing backslash. The DLL,
+// the fixtures and the helper programs are built into it.
+std::string BinDir();
+
+// A new empty folder under the system's temporary folder, removed with
+// everything in it when the object dies.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  // Path with a trailing backslash.
+  const std::string& path() const { return path_; }
+  std::string Copy(const std::string& source, const std::string& name) const;
+  std::string MakeDir(const std::string& name) const;
+  std::string WriteFile(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace zelvan::test

@@ -1,0 +1,13 @@
+// The file version in an executable's version block, as text.
+#pragma once
+
+#include <string>
+
+namespace zelvan {
+
+// Each "%d" of format takes the next of the four file-version numbers (major,
+// minor, release, build). An empty fileName means this library's own file.
+// Empty text when the file has no readable version block.
+std::string GetFileVersionText(const std::string& fileName, const std::string& format);
+
+}  // namespace zelvan

@@ -1,0 +1,119 @@
+#include "verUtil.h"
+
+#include <string>
+#include <vector>
+
+namespace zelvan {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Splits as a string list reads text: a line ends at CR LF, a lone CR or a lone
+// LF, a final break adds no empty line, and a zero character ends the text.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  text = text.substr(0, text.find('\0'));
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    lines.push_back(text.substr(start, i - start));
+    i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+int64_t VersionToInt64(TVersionRec v) {
+  const uint64_t bits = (uint64_t{v.Major} << 48) | (uint64_t{v.Minor} << 32) |
+                        (uint64_t{v.Release} << 16) | uint64_t{v.Build};
+  return static_cast<int64_t>(bits);
+}
+
+TVersionRec Int64ToVersion(int64_t value) {
+  const auto bits = static_cast<uint64_t>(value);
+  return {static_cast<uint16_t>(bits >> 48), static_cast<uint16_t>(bits >> 32),
+          static_cast<uint16_t>(bits >> 16), static_cast<uint16_t>(bits)};
+}
+
+int32_t CompareVersion(TVersionRec a, TVersionRec b) {
+  const int64_t x = VersionToInt64(a);
+  const int64_t y = VersionToInt64(b);
+  return x == y ? 0 : (x > y ? 1 : -1);
+}
+
+bool TryParseInt32(std::string_view text, int32_t& value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::string_view rest = text.substr(i);
+  size_t prefix = 0;
+  if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
+    prefix = 1;
+  } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+    prefix = 2;
+  }
+  const std::string_view digits = rest.substr(prefix);
+  if (digits.empty()) return false;
+
+  uint64_t magnitude = 0;
+  if (prefix != 0) {
+    for (char c : digits) {
+      const int d = HexDigit(c);
+      if (d < 0) return false;
+      magnitude = magnitude * 16 + static_cast<unsigned>(d);
+      if (magnitude > 0xFFFFFFFFu) return false;
+    }
+    const auto bits = static_cast<uint32_t>(negative ? 0u - magnitude : magnitude);
+    value = static_cast<int32_t>(bits);
+    return true;
+  }
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+    if (magnitude > 2147483648u) return false;
+  }
+  if (!negative && magnitude > 2147483647u) return false;
+  value = static_cast<int32_t>(negative ? 0 - static_cast<int64_t>(magnitude)
+                                        : static_cast<int64_t>(magnitude));
+  return true;
+}
+
+TVersionRec ParseVersion(std::string_view text) {
+  std::string replaced;
+  replaced.reserve(text.size() * 2);
+  for (char c : text) {
+    if (c == '.') {
+      replaced += "\r\n";
+    } else {
+      replaced += c;
+    }
+  }
+  const std::vector<std::string_view> lines = SplitLines(replaced);
+  const size_t parts = lines.size() < 4 ? lines.size() : 4;
+  uint64_t v = 0;  // unsigned, so the accumulation wraps as the format intends
+  for (size_t i = 0; i < parts; ++i) {
+    int32_t part = 0;
+    v *= 65536;
+    if (TryParseInt32(lines[i], part)) v += static_cast<uint64_t>(static_cast<int64_t>(part));
+  }
+  return Int64ToVersion(static_cast<int64_t>(v));
+}
+
+}  // namespace zelvan

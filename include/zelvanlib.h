@@ -1,11 +1,102 @@
 /* zelvanlib: file search through the desktop search application.
-   32-bit Windows, stdcall, C89-compatible. */
+   32-bit Windows, stdcall, C89-compatible.
+
+   Searching: call FindA, FindW or FindD with a query and a callback. The call
+   runs wholly on the calling thread and returns a FIND_ code. The callback is
+   called at most once, on the calling thread, before the search returns:
+   after a reply, and after a time-out (with no files); never when the request
+   was not delivered or the reply could not be read. The names and the array
+   belong to the library and are valid only until the callback returns: copy
+   what you keep. Do not call a search from inside the callback. */
 #ifndef ZELVANLIB_H
 #define ZELVANLIB_H
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+#if defined(ZELVAN_BUILDING_DLL)
+#define ZELVAN_API __stdcall
+#define ZELVAN_CALLBACK __stdcall
+#elif defined(_MSC_VER) || defined(__MINGW32__) || defined(__BORLANDC__)
+#define ZELVAN_API __declspec(dllimport) __stdcall
+#define ZELVAN_CALLBACK __stdcall
+#else
+#define ZELVAN_API __attribute__((stdcall))
+#define ZELVAN_CALLBACK __attribute__((stdcall))
+#endif
+
+/* One-byte boolean: 0 false, anything else true. Only the low byte of a
+   boolean argument is read; boolean results are 0 or 1. */
+typedef unsigned char ZelvanBool;
+
+/* Search result codes. */
+#define FIND_OK 0             /* the reply arrived in time */
+#define FIND_TIMEOUT 1        /* delivered, but no reply within Timeout */
+#define FIND_SERVER_STARTED 2 /* the application was not running; a launch was attempted */
+#define FIND_SEND_FAILED 3    /* the request was not delivered (not running, busy, refused) */
+#define FIND_NOT_INSTALLED 9  /* not running and no executable to launch was found */
+#define FIND_FAILED 99        /* any other failure, a failing callback included */
+
+/* CheckRequirement result codes. */
+#define REQ_READY 0            /* running, service mutex present */
+#define REQ_INSTALLED 2        /* not running; installed version is recent enough */
+#define REQ_TOO_OLD 4          /* not running; installed version is too old */
+#define REQ_NOT_INSTALLED 9    /* not running; no installed executable */
+#define REQ_NO_SERVICE_MUTEX 10 /* running, but its service mutex is missing */
+
+/* Receives the result of one search.
+   items:  itemCount pointers to zero-terminated names (char* for FindA and
+           FindD with wideResults 0, wchar_t* for FindW and FindD with
+           wideResults 1); NULL when there are no items. An empty name is a
+           pointer to an empty text, never NULL.
+   total:  the number of matches the application reports (may exceed
+           itemCount when paging); 0 when there are no files.
+   reserved: always 0. */
+typedef void(ZELVAN_CALLBACK *TFindCallback)(void *userData, void **items, int itemCount, int total, int reserved);
+
+/* Texts may be NULL (empty). queryCount/queryFrom page through the matches.
+   timeout: milliseconds (0..65535), counted from just before the request is
+   sent. */
+int ZELVAN_API FindA(const char *queryStr, TFindCallback callback, void *userData, const char *queryDir,
+                     const char *excludeDir, const char *queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
+                     ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
+                     unsigned short timeout);
+
+/* The same entry as FindA, under its older name. */
+int ZELVAN_API _Find(const char *queryStr, TFindCallback callback, void *userData, const char *queryDir,
+                     const char *excludeDir, const char *queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
+                     ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
+                     unsigned short timeout);
+
+/* UTF-16 texts in; they travel as text of the system ANSI code page, so the
+   query can only hold what that code page holds. Names come back as UTF-16. */
+int ZELVAN_API FindW(const wchar_t *queryStr, TFindCallback callback, void *userData, const wchar_t *queryDir,
+                     const wchar_t *excludeDir, const wchar_t *queryFilter, int queryCount, int queryFrom,
+                     ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,
+                     ZelvanBool includeFiles, unsigned short timeout);
+
+/* Counted 8-bit strings (the Delphi/Free Pascal AnsiString layout): each
+   pointer is NULL (empty) or points at the first character of a block with an
+   int32 reference count 8 bytes before it and an int32 length in bytes 4
+   bytes before it. The length is read, the terminator is not looked for. The
+   counts of queryDir, excludeDir and queryFilter are raised atomically for the
+   call and lowered again before it returns; a negative count (a constant) is
+   left alone. Pass blocks you hold a reference to (count >= 1) or constants. */
+int ZELVAN_API FindD(const char *queryStr, TFindCallback callback, void *userData, const char *queryDir,
+                     const char *excludeDir, const char *queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
+                     ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
+                     unsigned short timeout, ZelvanBool wideResults);
+
+/* Starts the application (" -tray") without waiting: zelvan.exe beside this
+   DLL, else the installed one. 1 when an executable was found. */
+ZelvanBool ZELVAN_API LaunchZelvan(void);
+
+/* 1 while the application runs. */
+ZelvanBool ZELVAN_API IsZelvanRunning(void);
+
+/* One of the REQ_ codes. */
+int ZELVAN_API CheckRequirement(void);
 
 #ifdef __cplusplus
 }

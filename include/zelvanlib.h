@@ -11,6 +11,8 @@
 #ifndef ZELVANLIB_H
 #define ZELVANLIB_H
 
+#include <stddef.h> /* wchar_t */
+
 #ifdef __cplusplus
 extern "C" {
 #endif

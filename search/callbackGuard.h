@@ -1,0 +1,17 @@
+// Runs the host's result callback so that nothing it raises reaches our
+// frames: structured exceptions (RaiseException, access violations, MSVC
+// C++ throws) are caught and the stack is unwound back to the call.
+#pragma once
+
+#include <cstdint>
+
+namespace zelvan {
+
+using TFindCallback = void(__stdcall*)(void* userData, void** items, int32_t itemCount, int32_t total,
+                                       int32_t reserved);
+
+// True when the callback returned normally, false when a structured
+// exception was raised inside it (its frames have been unwound).
+bool CallGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total);
+
+}  // namespace zelvan

@@ -32,6 +32,13 @@ test-win32: build-win32
 
 test: test-native test-win32
 
+# The main command: a real search through the DLL, the CLI and the stand-in
+# application. QUERY, DIR and COUNT pick the search (defaults: "search" in
+# this repository).
+demo: build-win32
+	scripts/wine-prefix.sh
+	scripts/demo.sh
+
 dist: build-win32
 	rm -rf dist && mkdir -p dist
 	cp $(WIN32)/bin/zelvanlib.dll include/zelvanlib.h library/zelvanlib.def $(WIN32)/library/libzelvanlib.dll.a dist/

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Lays the DLL, zelvan-find and the stand-in search application side by side
+# in demo/, as a host author would ship them for a try, and runs one search.
+# QUERY, DIR and COUNT choose what is searched.
+set -euo pipefail
+. "$(dirname "$0")/wine-env.sh"
+cd "$root"
+query=${QUERY:-search}
+dir=${DIR:-$root}
+count=${COUNT:-25}
+
+rm -rf demo && mkdir -p demo
+cp build/win32/bin/zelvanlib.dll build/win32/bin/zelvan-find.exe build/win32/app/zelvan.exe demo/
+
+echo "== zelvan-find --check"
+wine demo/zelvan-find.exe --check || true
+echo "== zelvan-find --dir $dir --count $count $query"
+set +e
+# shellcheck disable=SC2086 # the query's words are separate arguments
+wine demo/zelvan-find.exe --dir "$(winepath -w "$dir")" --count "$count" $query
+code=$?
+set -e
+# The search started the stand-in beside the DLL; close it again.
+wine demo/zelvan.exe --close >/dev/null 2>&1 || true
+echo "== result code $code"
+exit "$code"

@@ -1,0 +1,83 @@
+#include "utilWindow.h"
+
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+
+#include "handles.h"
+#include "module.h"
+
+namespace zelvan {
+
+namespace {
+
+// Class registration and the window -> handler table are shared by every
+// thread that makes endpoints; one lock guards both. A window finds its
+// handler through this table rather than through anything stored in the
+// window itself, which other programs on the desktop could overwrite.
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unordered_map<HWND, TWindowMessageHandler*>& Bindings() {
+  static std::unordered_map<HWND, TWindowMessageHandler*> bindings;
+  return bindings;
+}
+
+TWindowMessageHandler* BoundHandler(HWND window) {
+  std::lock_guard guard(Lock());
+  const auto found = Bindings().find(window);
+  return found == Bindings().end() ? nullptr : found->second;
+}
+
+// The handler is called without the lock: only the window's own thread runs
+// this procedure, and that same thread is the one that unbinds and destroys.
+LRESULT CALLBACK BoundWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (TWindowMessageHandler* handler = BoundHandler(window))
+    return handler->HandleWindowMessage(message, wParam, lParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Looked up before every creation: registered when missing, registered again
+// when someone registered the name in our module with another procedure.
+void EnsureClassRegistered() {
+  std::lock_guard guard(Lock());
+  WNDCLASSA existing{};
+  if (GetClassInfoA(ThisModule(), UTIL_WINDOW_CLASS, &existing)) {
+    if (existing.lpfnWndProc == &DefWindowProcA) return;
+    UnregisterClassA(UTIL_WINDOW_CLASS, ThisModule());
+  }
+  WNDCLASSA wanted{};
+  wanted.lpfnWndProc = &DefWindowProcA;
+  wanted.hInstance = ThisModule();
+  wanted.lpszClassName = UTIL_WINDOW_CLASS;
+  RegisterClassA(&wanted);
+}
+
+}  // namespace
+
+TUtilWindow::TUtilWindow(TWindowMessageHandler& handler) {
+  EnsureClassRegistered();
+  UniqueWindow window(CreateWindowExA(WS_EX_TOOLWINDOW, UTIL_WINDOW_CLASS, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                      ThisModule(), nullptr));
+  if (!window) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExA");
+  {
+    std::lock_guard guard(Lock());
+    Bindings().emplace(window.get(), &handler);
+  }
+  SetWindowLongPtrA(window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BoundWindowProc));
+  window_ = window.release();
+}
+
+TUtilWindow::~TUtilWindow() {
+  // Unbound first, so that messages sent while the window goes away reach the
+  // default procedure and never a handler that is being destroyed.
+  {
+    std::lock_guard guard(Lock());
+    Bindings().erase(window_);
+  }
+  DestroyWindow(window_);
+}
+
+}  // namespace zelvan

@@ -1,0 +1,121 @@
+#include "uEncoding.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace zelvan {
+
+namespace {
+
+[[noreturn]] void Refuse(const char* text) { throw EEncodingError(text); }
+[[noreturn]] void Refuse(const char* format, int32_t number) {
+  throw EEncodingError(std::string(format) + " (" + std::to_string(number) + ")");
+}
+
+int32_t Length(const std::string& text) { return static_cast<int32_t>(text.size()); }
+int32_t Length(const TBytes& bytes) { return static_cast<int32_t>(bytes.size()); }
+
+}  // namespace
+
+int32_t TEncoding::MeasureBytes(const std::string& text) const { return MeasureBytes(text.data(), Length(text)); }
+
+int32_t TEncoding::MeasureBytes(const std::string& text, int32_t charIndex, int32_t charCount) const {
+  if (charIndex < 1) Refuse("Character index out of bounds", charIndex);
+  if (charCount < 0) Refuse("Invalid count", charCount);
+  if (Length(text) - charIndex + 1 < charCount) Refuse("Invalid count", charCount);
+  return MeasureBytes(text.data() + (charIndex - 1), charCount);
+}
+
+TBytes TEncoding::TextToBytes(const std::string& text) const {
+  TBytes bytes(MeasureBytes(text));
+  TextToBytes(text, 1, Length(text), bytes, 0);
+  return bytes;
+}
+
+int32_t TEncoding::TextToBytes(const std::string& text, int32_t charIndex, int32_t charCount, TBytes& bytes,
+                               int32_t byteIndex) const {
+  if (text.empty() && charCount != 0) Refuse("Invalid source array");
+  if (charIndex < 1) Refuse("Character index out of bounds", charIndex);
+  if (charCount < 0) Refuse("Invalid count", charCount);
+  if (Length(text) - charIndex + 1 < charCount) Refuse("Invalid count", charCount);
+  if (byteIndex < 0 || byteIndex > Length(bytes)) Refuse("Invalid destination index", byteIndex);
+  const int32_t room = Length(bytes) - byteIndex;
+  if (MeasureBytes(text, charIndex, charCount) > room) Refuse("Invalid destination array");
+  return EncodeChars(text.data() + (charIndex - 1), charCount, bytes.data() + byteIndex, room);
+}
+
+int32_t TEncoding::MeasureChars(const TBytes& bytes, int32_t byteIndex, int32_t byteCount) const {
+  if (bytes.empty() && byteCount != 0) Refuse("Invalid source array");
+  if (byteIndex < 0) Refuse("Start index out of bounds", byteIndex);
+  if (byteCount < 0) Refuse("Invalid count", byteCount);
+  if (Length(bytes) - byteIndex < byteCount) Refuse("Invalid count", byteCount);
+  return MeasureChars(bytes.data() + byteIndex, byteCount);
+}
+
+TCharArray TEncoding::DecodeToChars(const TBytes& bytes, int32_t byteIndex, int32_t byteCount) const {
+  // The measuring form runs every check; an index past the end fails the count check.
+  TCharArray chars(MeasureChars(bytes, byteIndex, byteCount));
+  DecodeBytes(bytes.data() + byteIndex, byteCount, chars.data(), static_cast<int32_t>(chars.size()));
+  return chars;
+}
+
+std::string TEncoding::BytesToText(const TBytes& bytes) const { return BytesToText(bytes, 0, Length(bytes)); }
+
+std::string TEncoding::BytesToText(const TBytes& bytes, int32_t byteIndex, int32_t byteCount) const {
+  const TCharArray chars = DecodeToChars(bytes, byteIndex, byteCount);
+  return std::string(chars.begin(), chars.end());
+}
+
+TMBCSEncoding::TMBCSEncoding() : TMBCSEncoding(0, 0, 0) {}
+
+TMBCSEncoding::TMBCSEncoding(int32_t codePage) : TMBCSEncoding(codePage, 0, 0) {}
+
+TMBCSEncoding::TMBCSEncoding(int32_t codePage, int32_t, int32_t) : codePageId_(codePage) {
+  CPINFO info{};
+  if (!GetCPInfo(static_cast<UINT>(codePage), &info)) Refuse("Invalid code page");
+  maxBytesPerChar_ = static_cast<int32_t>(info.MaxCharSize);
+  singleByteOnly_ = info.MaxCharSize == 1;
+}
+
+int32_t TMBCSEncoding::MeasureBytes(const char*, int32_t charCount) const { return charCount; }
+
+int32_t TMBCSEncoding::EncodeChars(const char* chars, int32_t charCount, uint8_t* bytes, int32_t) const {
+  std::copy_n(chars, charCount, bytes);
+  return charCount;
+}
+
+int32_t TMBCSEncoding::MeasureChars(const uint8_t*, int32_t byteCount) const { return byteCount; }
+
+int32_t TMBCSEncoding::DecodeBytes(const uint8_t* bytes, int32_t, char* chars, int32_t charRoom) const {
+  std::copy_n(bytes, charRoom, chars);
+  return charRoom;
+}
+
+int32_t TMBCSEncoding::MaxBytesFor(int32_t charCount) const {
+  // Wraps like a 32-bit signed multiplication keeping the low bits, without
+  // the undefined behaviour of signed overflow.
+  const uint32_t product = (static_cast<uint32_t>(charCount) + 1u) * static_cast<uint32_t>(maxBytesPerChar_);
+  return static_cast<int32_t>(product);
+}
+
+int32_t TMBCSEncoding::MaxCharsFor(int32_t byteCount) const { return byteCount; }
+
+TBytes TMBCSEncoding::ByteOrderMark() const { return {}; }
+
+TEncoding& AnsiDefault() {
+  static std::atomic<TEncoding*> slot{nullptr};
+  if (TEncoding* published = slot.load(std::memory_order_acquire)) return *published;
+  auto* mine = new TMBCSEncoding(0, 0, 0);
+  TEncoding* expected = nullptr;
+  // The first instance stored wins; a thread that lost the race frees its own.
+  // The winner is never freed.
+  if (!slot.compare_exchange_strong(expected, mine, std::memory_order_acq_rel)) {
+    delete mine;
+    return *expected;
+  }
+  return *mine;
+}
+
+}  // namespace zelvan

@@ -1,0 +1,201 @@
+// A scripted search endpoint for the tests: it speaks the endpoint data frame
+// with its own window procedure, so that it can also misbehave in the ways a
+// real application might (answer 0, acknowledge late, never reply, reply
+// twice, reply garbage).
+//
+//   test_peer [--name TITLE] [--record FILE] [--ack-delay MS] [--answer 0|1]
+//             [--never-reply] [--reply-delay MS] [--reply TEXT | --reply-file FILE]
+//             [--replies N] [--lifetime MS] [--marker]
+//
+// Each request is appended to the record file as one line:
+//   <requester title> TAB <requester window, decimal> TAB <request bytes>
+// (request texts hold only ASCII characters and no line breaks).
+// Started as the application is launched (" -tray" and nothing else), it only
+// appends its command line to "<its own path>.launches" and exits.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "handles.h"
+#include "unitRPCDefine.h"
+
+namespace {
+
+constexpr ULONG_PTR kDataTag = 0xFF99FF;
+constexpr char kEndpointClass[] = "TPUtilWindow";
+constexpr char kMarkerClass[] = "TestPeerMarker";
+constexpr UINT_PTR kLifetimeTimer = 1;
+constexpr UINT_PTR kFirstReplyTimer = 100;
+
+struct Script {
+  std::string name = zelvan::SERVER_WINDOW_NAME;
+  std::string record;
+  DWORD ackDelay = 0;
+  LRESULT answer = 1;
+  bool neverReply = false;
+  DWORD replyDelay = 0;
+  std::string reply;
+  int replies = 1;
+  DWORD lifetime = 0;
+  bool marker = false;
+};
+
+Script script;
+// Reply timers still running, each for the requester it answers.
+std::map<UINT_PTR, HWND> pendingReplies;
+UINT_PTR nextReplyTimer = kFirstReplyTimer;
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "test_peer: cannot read %s\n", path.c_str());
+    std::exit(2);
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void AppendLine(const std::string& path, const std::string& line) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << line << '\n';
+}
+
+bool ParseArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--never-reply") {
+      script.neverReply = true;
+      continue;
+    }
+    if (option == "--marker") {
+      script.marker = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string value = argv[++i];
+    const DWORD number = std::strtoul(value.c_str(), nullptr, 10);
+    if (option == "--name") {
+      script.name = value;
+    } else if (option == "--record") {
+      script.record = value;
+    } else if (option == "--ack-delay") {
+      script.ackDelay = number;
+    } else if (option == "--answer") {
+      script.answer = number;
+    } else if (option == "--reply-delay") {
+      script.replyDelay = number;
+    } else if (option == "--reply") {
+      script.reply = value;
+    } else if (option == "--reply-file") {
+      script.reply = ReadFileBytes(value);
+    } else if (option == "--replies") {
+      script.replies = static_cast<int>(number);
+    } else if (option == "--lifetime") {
+      script.lifetime = number;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TitleOf(HWND window) {
+  char title[260] = {};
+  GetWindowTextA(window, title, sizeof title);
+  return title;
+}
+
+void SendReplies(HWND self, HWND requester) {
+  COPYDATASTRUCT frame{kDataTag, static_cast<DWORD>(script.reply.size()),
+                       script.reply.empty() ? nullptr : script.reply.data()};
+  for (int i = 0; i < script.replies; ++i) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(requester, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&frame),
+                        SMTO_NORMAL, 5000, &ignored);
+  }
+}
+
+LRESULT OnRequest(HWND self, HWND requester, const COPYDATASTRUCT& frame) {
+  if (frame.dwData != kDataTag) return 1;
+  if (!script.record.empty()) {
+    const std::string request(static_cast<const char*>(frame.lpData), frame.cbData);
+    AppendLine(script.record, TitleOf(requester) + "\t" +
+                                  std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(requester))) + "\t" +
+                                  request);
+  }
+  if (script.ackDelay) Sleep(script.ackDelay);
+  // The reply goes out only after this acknowledgement has released the
+  // requester, which blocks while it waits for it.
+  if (script.answer && !script.neverReply) {
+    const UINT_PTR timer = nextReplyTimer++;
+    pendingReplies[timer] = requester;
+    SetTimer(self, timer, script.replyDelay, nullptr);
+  }
+  return script.answer;
+}
+
+LRESULT CALLBACK PeerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COPYDATA:
+      return OnRequest(window, reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_TIMER:
+      if (wParam == kLifetimeTimer) {
+        DestroyWindow(window);
+      } else if (const auto pending = pendingReplies.find(wParam); pending != pendingReplies.end()) {
+        KillTimer(window, wParam);
+        const HWND requester = pending->second;
+        pendingReplies.erase(pending);
+        SendReplies(window, requester);
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+HWND CreateHiddenWindow(const char* className, WNDPROC procedure, const std::string& title) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(WS_EX_TOOLWINDOW, className, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         windowClass.hInstance, nullptr);
+}
+
+bool StartedAsApplication(int argc, char** argv) { return argc == 2 && std::string(argv[1]) == "-tray"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (StartedAsApplication(argc, argv)) {
+    char self[MAX_PATH];
+    const std::string path(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
+    AppendLine(path + ".launches", GetCommandLineA());
+    return 0;
+  }
+  if (!ParseArguments(argc, argv)) {
+    std::fprintf(stderr, "test_peer: bad arguments\n");
+    return 2;
+  }
+  zelvan::UniqueKernelHandle mutex;
+  zelvan::UniqueWindow marker;
+  if (script.marker) {
+    mutex.reset(CreateMutexA(nullptr, FALSE, zelvan::SERVICE_MUTEX_NAME));
+    marker.reset(CreateHiddenWindow(kMarkerClass, DefWindowProcA, zelvan::RUNNING_MARKER_TITLE));
+  }
+  const HWND endpoint = CreateHiddenWindow(kEndpointClass, PeerProcedure, script.name);
+  if (!endpoint) return 3;
+  if (script.lifetime) SetTimer(endpoint, kLifetimeTimer, script.lifetime, nullptr);
+
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  return 0;
+}

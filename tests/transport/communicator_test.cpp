@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "ProcessCommunicator.h"
+#include "live_bytes.h"
+#include "transport_support.h"
+
+namespace zelvan::test {
+namespace {
+
+struct Received {
+  std::string from;
+  TBytes buf;
+  bool operator==(const Received&) const = default;
+  friend void PrintTo(const Received& r, std::ostream* os) {
+    *os << "{from \"" << r.from << "\", " << testing::PrintToString(r.buf) << "}";
+  }
+};
+
+// An endpoint that records what it is given.
+struct Recorder {
+  explicit Recorder(const std::string& name = UniqueName("Rx")) {
+    endpoint.OnData = [this](TCommunicator& sender, std::string from, TBytes buf) {
+      EXPECT_EQ(&sender, &endpoint);
+      received.push_back({std::move(from), std::move(buf)});
+    };
+    endpoint.SetName(name);
+  }
+  TCommunicator endpoint{nullptr};
+  std::vector<Received> received;
+};
+
+TBytes Bytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
+
+LRESULT SendFrame(HWND to, HWND from, ULONG_PTR tag, const TBytes& payload) {
+  COPYDATASTRUCT frame{tag, static_cast<DWORD>(payload.size()), const_cast<uint8_t*>(payload.data())};
+  return SendMessageA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&frame));
+}
+
+std::string Title(HWND window) {
+  char title[512] = {};
+  GetWindowTextA(window, title, sizeof title);
+  return title;
+}
+
+TEST(CommunicatorTest, WindowIsAHiddenTopLevelUtilityWindow) {
+  TCommunicator endpoint(nullptr);
+  const HWND window = endpoint.Handle();
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_EQ(endpoint.PeerClass(), "TPUtilWindow");
+  EXPECT_EQ(GetParent(window), nullptr);
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_POPUP, static_cast<DWORD>(WS_POPUP));
+  EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_EQ(GetWindowThreadProcessId(window, nullptr), GetCurrentThreadId());
+  EXPECT_EQ(Title(window), "");
+  WNDCLASSA registered{};
+  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "TPUtilWindow", &registered));
+  EXPECT_EQ(registered.lpfnWndProc, &DefWindowProcA);
+}
+
+LRESULT CALLBACK ForeignProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(CommunicatorTest, ClassRegisteredWithAnotherProcedureIsRegisteredAgain) {
+  const HINSTANCE module = GetModuleHandleA(nullptr);
+  UnregisterClassA("TPUtilWindow", module);  // no endpoint of this program is alive here
+  WNDCLASSA foreign{};
+  foreign.lpfnWndProc = &ForeignProc;
+  foreign.hInstance = module;
+  foreign.lpszClassName = "TPUtilWindow";
+  ASSERT_TRUE(RegisterClassA(&foreign));
+
+  Recorder receiver;
+  TCommunicator sender(nullptr);
+  WNDCLASSA registered{};
+  ASSERT_TRUE(GetClassInfoA(module, "TPUtilWindow", &registered));
+  EXPECT_EQ(registered.lpfnWndProc, &DefWindowProcA);
+  EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "after"));
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
+}
+
+struct NameCase {
+  const char* name;
+  const char* error;  // null: accepted, and the title follows
+};
+
+class CommunicatorNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(CommunicatorNameTest, TitleFollowsOnlyAcceptedNames) {
+  TComponent owner(nullptr);
+  (new TCommunicator(&owner))->SetName("T42");
+  auto* endpoint = new TCommunicator(&owner);
+  endpoint->SetName("T7");
+  if (GetParam().error) {
+    try {
+      endpoint->SetName(GetParam().name);
+      FAIL() << "accepted";
+    } catch (const EComponentError& e) {
+      EXPECT_STREQ(e.what(), GetParam().error);
+    }
+    EXPECT_EQ(endpoint->Name(), "T7");
+    EXPECT_EQ(Title(endpoint->Handle()), "T7");
+  } else {
+    endpoint->SetName(GetParam().name);
+    EXPECT_EQ(Title(endpoint->Handle()), GetParam().name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommunicatorNameTest,
+                         testing::Values(NameCase{"T1234567890", nullptr}, NameCase{"", nullptr},
+                                         NameCase{"T7", nullptr},
+                                         NameCase{"1T", "''1T'' is not a valid component name"},
+                                         NameCase{"t42", "A component named t42 already exists"}));
+
+TEST(CommunicatorTest, UnnamedEndpointIsFoundByTheEmptyNameButNeverSentTo) {
+  Recorder unnamed;
+  unnamed.endpoint.SetName("");
+  TCommunicator sender(nullptr);
+  sender.SetName(UniqueName("Tx"));
+  EXPECT_TRUE(sender.IsPeerPresent(""));
+  EXPECT_FALSE(sender.SendText("", "lost"));
+  EXPECT_EQ(PumpQueued(unnamed.endpoint), 0);
+  EXPECT_THAT(unnamed.received, testing::IsEmpty());
+  EXPECT_FALSE(sender.IsPeerPresent(UniqueName("Nobody")));
+  EXPECT_FALSE(sender.SendText(UniqueName("Nobody"), "lost"));
+}
+
+TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
+  Recorder receiver;
+  TCommunicator sender(nullptr);
+  sender.SetName(UniqueName("Tx"));
+  const TBytes binary{0, 1, 0xff, 0, 0x80};
+  EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "first"));
+  EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), ""));
+  EXPECT_TRUE(sender.SendBuffer(receiver.endpoint.Name(), binary.data(), static_cast<uint32_t>(binary.size())));
+  EXPECT_TRUE(sender.SendBuffer(receiver.endpoint.Name(), nullptr, 0));
+  // Nothing is delivered inside the send: only dispatching the queue does that.
+  EXPECT_THAT(receiver.received, testing::IsEmpty());
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 4);
+  const std::string from = sender.Name();
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{from, Bytes("first")}, Received{from, {}},
+                                                      Received{from, binary}, Received{from, {}}));
+}
+
+TEST(CommunicatorTest, ForeignTagIsAcknowledgedAndDropped) {
+  Recorder receiver;
+  TCommunicator sender(nullptr);
+  EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), sender.Handle(), 0xFF99FE, Bytes("x")), 1);
+  EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), sender.Handle(), 0, {}), 1);
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 0);
+  EXPECT_THAT(receiver.received, testing::IsEmpty());
+}
+
+TEST(CommunicatorTest, SenderNameIsReadAtDeliveryAndCut) {
+  Recorder receiver;
+  const std::string longName = "T" + std::string(299, 'x');
+  {
+    TCommunicator gone(nullptr);
+    gone.SetName(UniqueName("Gone"));
+    EXPECT_TRUE(gone.SendText(receiver.endpoint.Name(), "orphan"));
+  }
+  TCommunicator renamed(nullptr);
+  renamed.SetName(UniqueName("Before"));
+  EXPECT_TRUE(renamed.SendText(receiver.endpoint.Name(), "renamed"));
+  renamed.SetName(longName);
+  EXPECT_EQ(Title(renamed.Handle()), longName);
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 2);
+  EXPECT_THAT(receiver.received,
+              testing::ElementsAre(Received{"", Bytes("orphan")}, Received{longName.substr(0, 259), Bytes("renamed")}));
+}
+
+TEST(CommunicatorTest, RefusedSenderIsAnsweredZero) {
+  Recorder receiver;
+  TCommunicator trusted(nullptr), stranger(nullptr);
+  receiver.endpoint.AcceptSender = [&](HWND sender) { return sender == trusted.Handle(); };
+  EXPECT_FALSE(stranger.SendText(receiver.endpoint.Name(), "no"));
+  EXPECT_TRUE(trusted.SendText(receiver.endpoint.Name(), "yes"));
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", Bytes("yes")}));
+}
+
+TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {
+  const std::string name = UniqueName("Sleepy");
+  HANDLE named = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread sleepy([&] {
+    TCommunicator endpoint(nullptr);
+    endpoint.SetName(name);
+    SetEvent(named);
+    Sleep(3000);  // handles no messages meanwhile
+  });
+  WaitForSingleObject(named, 10000);
+  TCommunicator sender(nullptr);
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(sender.SendText(name, "late"));
+  EXPECT_GE(GetTickCount() - start, 900u);
+  sleepy.join();
+  CloseHandle(named);
+}
+
+TEST(CommunicatorTest, FailureInOnDataReachesTheDispatcher) {
+  Recorder receiver;
+  receiver.endpoint.OnData = [](TCommunicator&, std::string, TBytes buf) {
+    if (buf == Bytes("bad")) throw std::runtime_error("refused payload");
+  };
+  TCommunicator sender(nullptr);
+  EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "bad"));
+  EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "good"));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, receiver.endpoint.Handle(), 0, 0, PM_REMOVE));
+  EXPECT_THAT([&] { receiver.endpoint.Dispatch(msg); },
+              testing::ThrowsMessage<std::runtime_error>(testing::StrEq("refused payload")));
+  ASSERT_TRUE(PeekMessageA(&msg, receiver.endpoint.Handle(), 0, 0, PM_REMOVE));
+  EXPECT_TRUE(receiver.endpoint.Dispatch(msg));
+}
+
+TEST(CommunicatorTest, OnlyItsOwnOutstandingRecordsAreTaken) {
+  Recorder receiver, other;
+  TCommunicator sender(nullptr);
+  EXPECT_TRUE(sender.SendText(other.endpoint.Name(), "other's"));
+  MSG queued;
+  ASSERT_TRUE(PeekMessageA(&queued, other.endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
+  EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "once"));
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
+  static int notHeap = 0;
+  // A record already handled, another endpoint's record, and numbers that
+  // were never records: none may be touched.
+  for (WPARAM forged : {WPARAM{0}, WPARAM{1}, WPARAM{0xFFFFFFFF}, reinterpret_cast<WPARAM>(&notHeap), queued.wParam}) {
+    PostMessageA(receiver.endpoint.Handle(), WM_COMMDATA, forged, 0);
+  }
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 0);
+  EXPECT_EQ(PumpQueued(other.endpoint), 1);
+  EXPECT_EQ(receiver.received.size(), 1u);
+  EXPECT_THAT(other.received, testing::ElementsAre(Received{"", Bytes("other's")}));
+}
+
+TEST(CommunicatorTest, PayloadsAreFreedDeliveredUnboundOrStillQueued) {
+  const TBytes payload(10000, 0x33);
+  TCommunicator sender(nullptr);
+  auto sendMany = [&](TCommunicator& to) {
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(sender.SendBuffer(to.Name(), payload.data(), 10000));
+  };
+  const std::ptrdiff_t before = LiveBytes();
+  {
+    auto unbound = std::make_unique<TCommunicator>(nullptr);
+    unbound->SetName(UniqueName("Unbound"));
+    sendMany(*unbound);
+    EXPECT_GE(LiveBytes() - before, 100 * 10000);  // the hook sees the records
+    EXPECT_EQ(PumpQueued(*unbound), 100);
+    EXPECT_LT(LiveBytes() - before, 64 * 1024);
+    sendMany(*unbound);  // left queued
+  }
+  EXPECT_LT(LiveBytes() - before, 64 * 1024);
+}
+
+}  // namespace
+}  // namespace zelvan::test

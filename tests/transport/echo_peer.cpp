@@ -1,0 +1,42 @@
+#include "echo_peer.h"
+
+#include <cstdio>
+
+#include "ProcessCommunicator.h"
+
+namespace zelvan::test {
+
+TBytes BurstPayload(uint32_t index, uint32_t size) {
+  TBytes payload(size, static_cast<uint8_t>(index));
+  for (uint32_t i = 0; i < 4 && i < size; ++i) payload[i] = static_cast<uint8_t>(index >> (8 * i));
+  return payload;
+}
+
+void RunEchoPeer(const std::string& name, DWORD idleMs) {
+  TCommunicator endpoint(nullptr);
+  bool quit = false;
+  endpoint.OnData = [&](TCommunicator& self, std::string from, TBytes buf) {
+    const std::string text = AnsiDefault().BytesToText(buf);
+    unsigned count = 0, size = 0;
+    if (text == "quit") {
+      quit = true;
+    } else if (std::sscanf(text.c_str(), "burst %u %u", &count, &size) == 2) {
+      unsigned failed = 0;
+      for (uint32_t i = 0; i < count; ++i) {
+        const TBytes payload = BurstPayload(i, size);
+        if (!self.SendBuffer(from, payload.data(), size)) ++failed;
+      }
+      self.SendText(from, "done " + std::to_string(failed));
+    } else {
+      self.SendBuffer(from, buf.data(), static_cast<uint32_t>(buf.size()));
+    }
+  };
+  endpoint.SetName(name);
+  while (!quit) {
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, idleMs, QS_ALLINPUT) == WAIT_TIMEOUT) break;
+    MSG msg;
+    while (!quit && PeekMessageA(&msg, endpoint.Handle(), 0, 0, PM_REMOVE)) endpoint.Dispatch(msg);
+  }
+}
+
+}  // namespace zelvan::test

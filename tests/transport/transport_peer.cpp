@@ -1,0 +1,28 @@
+// Helper program of the transport tests:
+//   transport_peer echo NAME         runs an echo peer (see echo_peer.h)
+//   transport_peer post HWND VALUE.. posts WM_COMMDATA with each VALUE as
+//                                    wParam to the window; exit code 0 when
+//                                    every post succeeded
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ProcessCommunicator.h"
+#include "echo_peer.h"
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "echo") == 0) {
+    zelvan::test::RunEchoPeer(argv[2], 30000);
+    return 0;
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "post") == 0) {
+    const HWND target = reinterpret_cast<HWND>(std::strtoul(argv[2], nullptr, 10));
+    int failed = 0;
+    for (int i = 3; i < argc; ++i) {
+      if (!PostMessageA(target, zelvan::WM_COMMDATA, std::strtoul(argv[i], nullptr, 10), 0)) ++failed;
+    }
+    return failed;
+  }
+  return 2;
+}

@@ -1,0 +1,23 @@
+// Shared by the endpoint tests.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "ProcessCommunicator.h"
+
+namespace zelvan::test {
+
+// A valid endpoint name no other test program uses: prefix, process id, counter.
+std::string UniqueName(const std::string& prefix);
+
+// Dispatches the endpoint's messages until done() holds; false after timeoutMs.
+bool PumpUntil(TCommunicator& endpoint, const std::function<bool()>& done, DWORD timeoutMs = 20000);
+
+// Dispatches what is queued for the endpoint now; returns how many messages
+// delivered a payload.
+int PumpQueued(TCommunicator& endpoint);
+
+}  // namespace zelvan::test

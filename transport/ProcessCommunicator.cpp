@@ -1,0 +1,144 @@
+#include "ProcessCommunicator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace zelvan {
+
+namespace {
+
+// A received payload waiting for delivery: the sender's window (32 bits), the
+// payload length n (32 bits), the n payload bytes and one spare byte.
+constexpr size_t RECORD_HEADER = 8;
+constexpr size_t RECORD_SPARE = 1;
+constexpr int TITLE_BUFFER = 260;  // titles and class names: at most 259 characters
+
+// Read without WM_GETTEXT: a sender window of another thread of this process
+// that has stopped handling messages would otherwise hang the delivery.
+std::string TitleOf(HWND window) {
+  wchar_t wide[TITLE_BUFFER];
+  const int length = InternalGetWindowText(window, wide, TITLE_BUFFER);
+  if (length <= 0) return {};
+  char narrow[TITLE_BUFFER * 2];
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, narrow, sizeof narrow, nullptr, nullptr);
+  std::string title(narrow, bytes > 0 ? bytes : 0);
+  return title.substr(0, std::min(title.find('\0'), static_cast<size_t>(TITLE_BUFFER - 1)));
+}
+
+}  // namespace
+
+TCommunicator::TCommunicator(TComponent* owner) : TComponent(owner), window_(*this) {
+  char className[TITLE_BUFFER];
+  const int length = GetClassNameA(Handle(), className, TITLE_BUFFER);
+  peerClass_.assign(className, length > 0 ? length : 0);
+  if (IsWindow(Handle())) SetWindowTextA(Handle(), Name().c_str());
+}
+
+TCommunicator::~TCommunicator() = default;
+
+void TCommunicator::SetName(const std::string& name) {
+  TComponent::SetName(name);
+  if (IsWindow(Handle())) SetWindowTextA(Handle(), Name().c_str());
+}
+
+bool TCommunicator::IsPeerPresent(const std::string& name) const {
+  const HWND peer = FindWindowA(peerClass_.c_str(), name.c_str());
+  return peer && IsWindow(peer);
+}
+
+bool TCommunicator::SendBuffer(const std::string& name, const void* data, uint32_t size) {
+  if (name.empty()) return false;
+  const HWND peer = FindWindowA(peerClass_.c_str(), name.c_str());
+  if (!peer || !IsWindow(peer)) return false;
+  COPYDATASTRUCT frame{COMM_DATA_TAG, size, const_cast<void*>(data)};
+  DWORD_PTR answer = 0;
+  const LRESULT sent = SendMessageTimeoutW(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(Handle()),
+                                           reinterpret_cast<LPARAM>(&frame), SMTO_BLOCK, 1000, &answer);
+  return sent != 0 && answer != 0;
+}
+
+bool TCommunicator::SendText(const std::string& name, const std::string& text) {
+  const TBytes bytes = AnsiDefault().TextToBytes(text);
+  if (bytes.empty()) return SendBuffer(name, nullptr, 0);
+  return SendBuffer(name, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+bool TCommunicator::Dispatch(const MSG& msg) {
+  delivered_ = false;
+  DispatchMessageA(&msg);
+  const bool delivered = delivered_;
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return delivered;
+}
+
+LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  switch (message) {
+    case WM_COPYDATA:
+      return Receive(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_COMMDATA:
+      Deliver(wParam);
+      return 0;
+    default:
+      return DefWindowProcA(Handle(), message, wParam, lParam);
+  }
+}
+
+// Copies the payload out at once and answers, so that the sender is released
+// before anything else is done with the data.
+LRESULT TCommunicator::Receive(HWND sender, const COPYDATASTRUCT& frame) noexcept {
+  try {
+    if (AcceptSender && !AcceptSender(sender)) return 0;
+  } catch (...) {
+    failure_ = std::current_exception();
+    return 0;
+  }
+  if (frame.dwData != COMM_DATA_TAG) return 1;  // acknowledged and dropped
+  const uint32_t length = frame.cbData;
+  if (length > std::numeric_limits<size_t>::max() - RECORD_HEADER - RECORD_SPARE) return 0;
+  if (length > 0 && !frame.lpData) return 0;
+  WPARAM key = 0;
+  try {
+    // Unlike an acknowledgement, 0 tells the sender the payload was not taken.
+    std::unique_ptr<uint8_t[]> record(new uint8_t[RECORD_HEADER + length + RECORD_SPARE]);
+    const uint32_t senderBits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sender));
+    std::memcpy(record.get(), &senderBits, 4);
+    std::memcpy(record.get() + 4, &length, 4);
+    if (length > 0) std::memcpy(record.get() + RECORD_HEADER, frame.lpData, length);
+    key = reinterpret_cast<WPARAM>(record.get());
+    outstanding_.emplace(key, std::move(record));
+  } catch (...) {
+    return 0;
+  }
+  if (!PostMessageA(Handle(), WM_COMMDATA, key, 0)) {
+    outstanding_.erase(key);
+    return 0;
+  }
+  return 1;
+}
+
+void TCommunicator::Deliver(WPARAM key) noexcept {
+  const auto found = outstanding_.find(key);
+  if (found == outstanding_.end()) return;  // not ours: ignored, never dereferenced
+  const std::unique_ptr<uint8_t[]> record = std::move(found->second);
+  outstanding_.erase(found);
+  if (OnData) {
+    try {
+      uint32_t senderBits = 0;
+      int32_t length = 0;
+      std::memcpy(&senderBits, record.get(), 4);
+      std::memcpy(&length, record.get() + 4, 4);
+      const uint8_t* payload = record.get() + RECORD_HEADER;
+      TBytes buf = length > 0 ? TBytes(payload, payload + length) : TBytes();
+      OnData(*this, TitleOf(reinterpret_cast<HWND>(static_cast<uintptr_t>(senderBits))), std::move(buf));
+    } catch (...) {
+      // Kept for Dispatch: no exception may unwind through the system's dispatch.
+      failure_ = std::current_exception();
+    }
+  }
+  // Set after OnData, which may itself have dispatched messages.
+  delivered_ = true;
+}
+
+}  // namespace zelvan

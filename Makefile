@@ -40,8 +40,8 @@ demo: build-win32
 	scripts/demo.sh
 
 dist: build-win32
-	rm -rf dist && mkdir -p dist
-	cp $(WIN32)/bin/zelvanlib.dll include/zelvanlib.h library/zelvanlib.def $(WIN32)/library/libzelvanlib.dll.a dist/
+	rm -rf dist
+	cmake --install $(WIN32) --prefix dist
 
 clean:
 	rm -rf build dist

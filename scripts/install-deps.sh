@@ -28,6 +28,9 @@ need wine32:i386 has_pkg wine32:i386
 need clang have clang
 need libclang-rt-14-dev has_pkg libclang-rt-14-dev
 need llvm have llvm-dlltool
+need lld have lld-link
+need fpc have fpc
+need fpc-source test -d /usr/share/fpcsrc
 need clang-format have clang-format
 if [ "$want_bench" = 1 ]; then
   need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h

@@ -1,0 +1,195 @@
+{ zelvanlib: file search through the desktop search application, for Delphi
+  and Free Pascal hosts (32-bit Windows). Put zelvanlib.dll beside your
+  program; this unit imports it by name at load time.
+
+  The callback runs at most once, on the calling thread, before the search
+  returns; the names it receives belong to the library and are valid only
+  until it returns: copy what you keep. Do not start a search from inside the
+  callback, and let no exception escape it (the helpers below take care of
+  both). }
+unit zelvanlib;
+
+{$IFDEF FPC}{$MODE DELPHI}{$ENDIF}
+
+interface
+
+uses
+  Classes;
+
+const
+  ZelvanDll = 'zelvanlib.dll';
+
+  { Search result codes. }
+  FIND_OK = 0;             { the reply arrived in time }
+  FIND_TIMEOUT = 1;        { delivered, but no reply within Timeout }
+  FIND_SERVER_STARTED = 2; { the application was not running; a launch was attempted }
+  FIND_SEND_FAILED = 3;    { the request was not delivered (not running, busy, refused) }
+  FIND_NOT_INSTALLED = 9;  { not running and no executable to launch was found }
+  FIND_FAILED = 99;        { any other failure, a failing callback included }
+
+  { CheckRequirement result codes. }
+  REQ_READY = 0;             { running, service mutex present }
+  REQ_INSTALLED = 2;         { not running; installed version is recent enough }
+  REQ_TOO_OLD = 4;           { not running; installed version is too old }
+  REQ_NOT_INSTALLED = 9;     { not running; no installed executable }
+  REQ_NO_SERVICE_MUTEX = 10; { running, but its service mutex is missing }
+
+type
+{$IF Defined(FPC) or Defined(UNICODE)}
+  TZelvanWideString = UnicodeString;
+{$ELSE}
+  TZelvanWideString = WideString;
+{$IFEND}
+
+  { Items: ItemCount pointers to zero-terminated names (PAnsiChar for FindA
+    and FindD with WideResults False, PWideChar for FindW and FindD with
+    WideResults True); nil when there are no items. Total: the matches the
+    application reports (may exceed ItemCount when paging). Reserved: 0. }
+  TFindCallback = procedure(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
+
+{ Texts may be nil (empty). Timeout in milliseconds, counted from just before
+  the request is sent. }
+function FindA(QueryStr: PAnsiChar; Callback: TFindCallback; UserData: Pointer; QueryDir, ExcludeDir,
+  QueryFilter: PAnsiChar; QueryCount, QueryFrom: Integer; SpaceOr, WholeWords, CaseSensitive, IncludeDir,
+  IncludeFiles: Boolean; Timeout: Word): Integer; stdcall; external ZelvanDll name 'FindA';
+
+{ The same entry as FindA, under its older name. }
+function _Find(QueryStr: PAnsiChar; Callback: TFindCallback; UserData: Pointer; QueryDir, ExcludeDir,
+  QueryFilter: PAnsiChar; QueryCount, QueryFrom: Integer; SpaceOr, WholeWords, CaseSensitive, IncludeDir,
+  IncludeFiles: Boolean; Timeout: Word): Integer; stdcall; external ZelvanDll name '_Find';
+
+{ UTF-16 texts in (they travel in the system ANSI code page); UTF-16 names out. }
+function FindW(QueryStr: PWideChar; Callback: TFindCallback; UserData: Pointer; QueryDir, ExcludeDir,
+  QueryFilter: PWideChar; QueryCount, QueryFrom: Integer; SpaceOr, WholeWords, CaseSensitive, IncludeDir,
+  IncludeFiles: Boolean; Timeout: Word): Integer; stdcall; external ZelvanDll name 'FindW';
+
+{ Takes the host's own AnsiStrings: a const AnsiString travels as the pointer
+  to its characters, with the reference count and length in front of them,
+  which is the block the library reads. Pass variables, expressions or
+  literals; the library holds a reference to QueryDir, ExcludeDir and
+  QueryFilter for the call and leaves constants alone. }
+function FindD(const QueryStr: AnsiString; Callback: TFindCallback; UserData: Pointer; const QueryDir, ExcludeDir,
+  QueryFilter: AnsiString; QueryCount, QueryFrom: Integer; SpaceOr, WholeWords, CaseSensitive, IncludeDir,
+  IncludeFiles: Boolean; Timeout: Word; WideResults: Boolean): Integer; stdcall; external ZelvanDll name 'FindD';
+
+{ Starts the application (" -tray") without waiting. True when an executable was found. }
+function LaunchZelvan: Boolean; stdcall; external ZelvanDll name 'LaunchZelvan';
+
+{ True while the application runs. }
+function IsZelvanRunning: Boolean; stdcall; external ZelvanDll name 'IsZelvanRunning';
+
+{ One of the REQ_ codes. }
+function CheckRequirement: Integer; stdcall; external ZelvanDll name 'CheckRequirement';
+
+type
+  TZelvanFindOption = (zfSpaceOr, zfWholeWords, zfCaseSensitive, zfIncludeDir, zfIncludeFiles);
+  TZelvanFindOptions = set of TZelvanFindOption;
+
+const
+  ZelvanDefaultOptions = [zfIncludeFiles];
+  ZelvanDefaultTimeout = 5000;
+
+{ Searches with FindD and the caller's AnsiStrings and replaces Names with the
+  names found; Total receives the matches the application reports. Returns a
+  FIND_ code; an exception raised while adding to Names gives FIND_FAILED and
+  an empty list. }
+function ZelvanFind(const Query, Dir, Exclude, Filter: AnsiString; Names: TStrings; out Total: Integer;
+  MaxCount: Integer = 1000; From: Integer = 0; Options: TZelvanFindOptions = ZelvanDefaultOptions;
+  Timeout: Word = ZelvanDefaultTimeout): Integer;
+
+{ The same through FindW: the names keep every character the application sent. }
+function ZelvanFindW(const Query, Dir, Exclude, Filter: TZelvanWideString; Names: TStrings; out Total: Integer;
+  MaxCount: Integer = 1000; From: Integer = 0; Options: TZelvanFindOptions = ZelvanDefaultOptions;
+  Timeout: Word = ZelvanDefaultTimeout): Integer;
+
+implementation
+
+type
+  TCollector = record
+    Names: TStrings;
+    Total: Integer;
+    Failed: Boolean;
+  end;
+  PCollector = ^TCollector;
+
+{ Nothing may unwind through the library: a failure is noted and reported
+  after the search has returned. }
+procedure CollectAnsi(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
+var
+  C: PCollector;
+  I: Integer;
+begin
+  C := UserData;
+  try
+    C.Total := Total;
+    for I := 0 to ItemCount - 1 do
+    begin
+      C.Names.Add(string(AnsiString(PAnsiChar(Items^))));
+      Inc(Items);
+    end;
+  except
+    C.Failed := True;
+  end;
+end;
+
+procedure CollectWide(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
+var
+  C: PCollector;
+  I: Integer;
+begin
+  C := UserData;
+  try
+    C.Total := Total;
+    for I := 0 to ItemCount - 1 do
+    begin
+      C.Names.Add(string(TZelvanWideString(PWideChar(Items^))));
+      Inc(Items);
+    end;
+  except
+    C.Failed := True;
+  end;
+end;
+
+function Finish(var C: TCollector; Code: Integer; out Total: Integer): Integer;
+begin
+  Result := Code;
+  if C.Failed then
+  begin
+    C.Names.Clear;
+    C.Total := 0;
+    Result := FIND_FAILED;
+  end;
+  Total := C.Total;
+end;
+
+function ZelvanFind(const Query, Dir, Exclude, Filter: AnsiString; Names: TStrings; out Total: Integer;
+  MaxCount: Integer; From: Integer; Options: TZelvanFindOptions; Timeout: Word): Integer;
+var
+  C: TCollector;
+begin
+  Names.Clear;
+  C.Names := Names;
+  C.Total := 0;
+  C.Failed := False;
+  Result := FindD(Query, CollectAnsi, @C, Dir, Exclude, Filter, MaxCount, From, zfSpaceOr in Options,
+    zfWholeWords in Options, zfCaseSensitive in Options, zfIncludeDir in Options, zfIncludeFiles in Options,
+    Timeout, False);
+  Result := Finish(C, Result, Total);
+end;
+
+function ZelvanFindW(const Query, Dir, Exclude, Filter: TZelvanWideString; Names: TStrings; out Total: Integer;
+  MaxCount: Integer; From: Integer; Options: TZelvanFindOptions; Timeout: Word): Integer;
+var
+  C: TCollector;
+begin
+  Names.Clear;
+  C.Names := Names;
+  C.Total := 0;
+  C.Failed := False;
+  Result := FindW(PWideChar(Query), CollectWide, @C, PWideChar(Dir), PWideChar(Exclude), PWideChar(Filter),
+    MaxCount, From, zfSpaceOr in Options, zfWholeWords in Options, zfCaseSensitive in Options,
+    zfIncludeDir in Options, zfIncludeFiles in Options, Timeout);
+  Result := Finish(C, Result, Total);
+end;
+
+end.

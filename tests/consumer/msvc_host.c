@@ -1,0 +1,21 @@
+/* The smallest host with the MSVC ABI: no C runtime, its own entry point and
+   the three kernel32 functions it needs, so that Debian's clang and lld-link
+   suffice. Prints "CheckRequirement: N" and exits with IsZelvanRunning(). */
+#include "zelvanlib.h"
+
+__declspec(dllimport) void *__stdcall GetStdHandle(unsigned long handle);
+__declspec(dllimport) int __stdcall WriteFile(void *file, const void *data, unsigned long size, unsigned long *written,
+                                              void *overlapped);
+__declspec(dllimport) void __stdcall ExitProcess(unsigned int code);
+
+static char line[] = "CheckRequirement: ..\n";
+
+void __stdcall HostStart(void) {
+  const unsigned long kStdOutput = (unsigned long)-11;
+  unsigned long written = 0;
+  int code = CheckRequirement();
+  line[18] = (char)(code >= 10 ? '0' + code / 10 : ' ');
+  line[19] = (char)('0' + code % 10);
+  WriteFile(GetStdHandle(kStdOutput), line, sizeof line - 1, &written, 0);
+  ExitProcess(IsZelvanRunning());
+}

@@ -1,0 +1,29 @@
+# cmake -DSOURCE_DIR -DBUILD_DIR -DPREFIX -DCLANG -DLLD_LINK -DDLLTOOL -DREADOBJ -DWINE_RUN -DRUN -P msvc_host.cmake
+# Compiles msvc_host.c for the MSVC ABI, links it with lld-link against the
+# installed zelvanlib.lib and checks that every call resolves to the DLL's
+# undecorated export. With RUN, also runs it under Wine beside the DLL.
+file(REMOVE_RECURSE ${BUILD_DIR})
+file(MAKE_DIRECTORY ${BUILD_DIR})
+execute_process(COMMAND ${CLANG} --target=i686-pc-windows-msvc -O1 -I${PREFIX}/include -c ${SOURCE_DIR}/msvc_host.c
+  -o ${BUILD_DIR}/msvc_host.obj COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${DLLTOOL} -m i386 -k -d ${SOURCE_DIR}/kernel32-min.def -l ${BUILD_DIR}/kernel32.lib
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${LLD_LINK} /nologo /nodefaultlib /entry:HostStart /subsystem:console
+  /out:${BUILD_DIR}/msvc_host.exe ${BUILD_DIR}/msvc_host.obj ${PREFIX}/lib/zelvanlib.lib ${BUILD_DIR}/kernel32.lib
+  COMMAND_ERROR_IS_FATAL ANY)
+
+execute_process(COMMAND ${READOBJ} --coff-imports ${BUILD_DIR}/msvc_host.exe OUTPUT_VARIABLE imports
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "Name: zelvanlib.dll[^N]*" zelvan_imports "${imports}")
+if(NOT zelvan_imports MATCHES "Symbol: CheckRequirement \\(7\\)" OR NOT zelvan_imports MATCHES "Symbol: IsZelvanRunning \\(6\\)"
+   OR zelvan_imports MATCHES "@")
+  message(FATAL_ERROR "msvc_host.exe should import the undecorated names by name:\n${imports}")
+endif()
+
+if(RUN)
+  file(COPY ${PREFIX}/bin/zelvanlib.dll DESTINATION ${BUILD_DIR})
+  execute_process(COMMAND ${WINE_RUN} ${BUILD_DIR}/msvc_host.exe OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT out MATCHES "^CheckRequirement: ( [0249]|10)\n$" OR NOT (rc EQUAL 0 OR rc EQUAL 1))
+    message(FATAL_ERROR "msvc_host.exe: exit ${rc}, output: ${out}")
+  endif()
+endif()

@@ -1,0 +1,206 @@
+{ A Delphi-mode host of the Pascal unit. Without arguments it only loads the
+  DLL through the unit's imports and calls the two probes. With
+    --search DIR
+  it starts the application if needed, searches DIR (the fixture tree) with
+  FindA, FindW, FindD and the unit's helpers, and checks the names and that
+  FindD leaves the reference counts of the host's strings as they were.
+  Exit code 0 when every check passed. }
+program zelvan_pascal_test;
+
+{$IFDEF FPC}{$MODE DELPHI}{$ENDIF}
+{$APPTYPE CONSOLE}
+
+uses
+  Windows, SysUtils, Classes, zelvanlib;
+
+const
+  MarkerTitle = 'ZELVAN_58801E7A_EBFE_4374_9A43_B8CF09BADED6';
+  Query = 'alpha';
+  { The fixture tree's names that hold Query, and those among them that the filter keeps. }
+  AllAlpha = 'alpha_deep.txt,alpha_notes.txt,alpha_plan.md,alpha_skip.log';
+  FilteredAlpha = 'alpha_deep.txt,alpha_notes.txt,alpha_plan.md';
+  Timeout = 10000;
+
+var
+  Failures: Integer = 0;
+
+procedure Check(Ok: Boolean; const What: string);
+begin
+  if Ok then
+    WriteLn('ok    ', What)
+  else
+  begin
+    WriteLn('FAIL  ', What);
+    Inc(Failures);
+  end;
+end;
+
+function RefCount(const S: AnsiString): Integer;
+begin
+  Result := PInteger(PAnsiChar(Pointer(S)) - 8)^;
+end;
+
+{ Sorted bare file names, comma-separated: the application's order and its
+  form of the folder are its own affair. }
+function BareNames(Names: TStrings): string;
+var
+  L: TStringList;
+  I: Integer;
+begin
+  L := TStringList.Create;
+  try
+    for I := 0 to Names.Count - 1 do
+      L.Add(ExtractFileName(Names[I]));
+    L.Sort;
+    L.Delimiter := ',';
+    Result := L.DelimitedText;
+  finally
+    L.Free;
+  end;
+end;
+
+type
+  TRaw = record
+    Calls, Total: Integer;
+    Names: TStringList;
+  end;
+  PRaw = ^TRaw;
+
+procedure RawAnsi(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
+var
+  I: Integer;
+begin
+  Inc(PRaw(UserData).Calls);
+  PRaw(UserData).Total := Total;
+  for I := 0 to ItemCount - 1 do
+  begin
+    PRaw(UserData).Names.Add(string(AnsiString(PAnsiChar(Items^))));
+    Inc(Items);
+  end;
+end;
+
+procedure RawWide(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
+var
+  I: Integer;
+begin
+  Inc(PRaw(UserData).Calls);
+  PRaw(UserData).Total := Total;
+  for I := 0 to ItemCount - 1 do
+  begin
+    PRaw(UserData).Names.Add(string(TZelvanWideString(PWideChar(Items^))));
+    Inc(Items);
+  end;
+end;
+
+procedure ExpectResult(const What: string; Code: Integer; var Raw: TRaw; const Expected: string);
+begin
+  Check((Code = FIND_OK) and (Raw.Calls = 1), Format('%s: result %d, %d callback(s)', [What, Code, Raw.Calls]));
+  Check(BareNames(Raw.Names) = Expected, What + ': names ' + BareNames(Raw.Names));
+  Check(Raw.Total = Raw.Names.Count, Format('%s: total %d for %d names', [What, Raw.Total, Raw.Names.Count]));
+  Raw.Calls := 0;
+  Raw.Total := -1;
+  Raw.Names.Clear;
+end;
+
+procedure SearchChecks(const Dir: AnsiString);
+var
+  Raw: TRaw;
+  WideDir: TZelvanWideString;
+  RunDir, RunExclude, RunFilter, ConstFilter: AnsiString;
+  Names: TStringList;
+  Total: Integer;
+begin
+  Raw.Calls := 0;
+  Raw.Total := -1;
+  Raw.Names := TStringList.Create;
+  Names := TStringList.Create;
+  try
+    ExpectResult('FindA', FindA(Query, RawAnsi, @Raw, PAnsiChar(Dir), nil, nil, 100, 0, False, False, False, False,
+      True, Timeout), Raw, AllAlpha);
+    ExpectResult('_Find', _Find(Query, RawAnsi, @Raw, PAnsiChar(Dir), nil, '*.txt;*.md', 100, 0, False, False, False,
+      False, True, Timeout), Raw, FilteredAlpha);
+    WideDir := TZelvanWideString(Dir);
+    ExpectResult('FindW', FindW(Query, RawWide, @Raw, PWideChar(WideDir), nil, nil, 100, 0, False, False, False,
+      False, True, Timeout), Raw, AllAlpha);
+
+    { Strings built at run time hold one reference: ours. }
+    RunDir := Dir;
+    UniqueString(RunDir);
+    RunExclude := RunDir + '\no-such-folder';
+    RunFilter := LowerCase('*.TXT;*.MD');
+    Check((RefCount(RunDir) = 1) and (RefCount(RunExclude) = 1) and (RefCount(RunFilter) = 1),
+      'run-time strings start with count 1');
+    ExpectResult('FindD ANSI', FindD(Query, RawAnsi, @Raw, RunDir, RunExclude, RunFilter, 100, 0, False, False,
+      False, False, True, Timeout, False), Raw, FilteredAlpha);
+    ExpectResult('FindD wide', FindD(Query, RawWide, @Raw, RunDir, RunExclude, RunFilter, 100, 0, False, False,
+      False, False, True, Timeout, True), Raw, FilteredAlpha);
+    Check((RefCount(RunDir) = 1) and (RefCount(RunExclude) = 1) and (RefCount(RunFilter) = 1),
+      Format('run-time strings keep count 1 (%d %d %d)', [RefCount(RunDir), RefCount(RunExclude),
+      RefCount(RunFilter)]));
+
+    { A literal is a constant block: count -1, never to be touched. }
+    ConstFilter := '*.txt;*.md';
+    Check(RefCount(ConstFilter) = -1, 'a literal has count -1');
+    ExpectResult('FindD constants', FindD(Query, RawAnsi, @Raw, RunDir, '', ConstFilter, 100, 0, False, False,
+      False, False, True, Timeout, False), Raw, FilteredAlpha);
+    Check(RefCount(ConstFilter) = -1, Format('the literal keeps count -1 (%d)', [RefCount(ConstFilter)]));
+    Check(RefCount(RunDir) = 1, 'the directory keeps count 1');
+
+    Check(ZelvanFind(Query, RunDir, '', '', Names, Total) = FIND_OK, 'ZelvanFind');
+    Check((BareNames(Names) = AllAlpha) and (Total = 4), 'ZelvanFind names ' + BareNames(Names));
+    Check(ZelvanFindW(Query, WideDir, '', '*.txt;*.md', Names, Total) = FIND_OK, 'ZelvanFindW');
+    Check((BareNames(Names) = FilteredAlpha) and (Total = 3), 'ZelvanFindW names ' + BareNames(Names));
+  finally
+    Names.Free;
+    Raw.Names.Free;
+  end;
+end;
+
+function WaitUntilRunning: Boolean;
+var
+  Waited: Integer;
+begin
+  Waited := 0;
+  while not IsZelvanRunning and (Waited < 15000) do
+  begin
+    Sleep(100);
+    Inc(Waited, 100);
+  end;
+  { The marker may come up before the search endpoint. }
+  while (FindWindowA('TPUtilWindow', 'AI_Zelvan_RPC_Server') = 0) and (Waited < 15000) do
+  begin
+    Sleep(100);
+    Inc(Waited, 100);
+  end;
+  Result := IsZelvanRunning and (FindWindowA('TPUtilWindow', 'AI_Zelvan_RPC_Server') <> 0);
+end;
+
+procedure CloseApplication;
+var
+  Marker: HWND;
+begin
+  Marker := FindWindowA(nil, MarkerTitle);
+  if Marker <> 0 then
+    PostMessageA(Marker, WM_CLOSE, 0, 0);
+end;
+
+var
+  Started: Boolean;
+begin
+  WriteLn('CheckRequirement: ', CheckRequirement, ' IsZelvanRunning: ', Ord(IsZelvanRunning));
+  if (ParamCount = 2) and (ParamStr(1) = '--search') then
+  begin
+    Started := not IsZelvanRunning;
+    if Started then
+      Check(LaunchZelvan and WaitUntilRunning, 'the application starts');
+    if Failures = 0 then
+      SearchChecks(ExpandFileName(ParamStr(2)));
+    if Started then
+      CloseApplication;
+  end;
+  if Failures > 0 then
+  begin
+    WriteLn(Failures, ' check(s) failed');
+    Halt(1);
+  end;
+end.

@@ -43,6 +43,9 @@ const WordCase kWordCases[] = {
     {L"final", kWhole, L"report_final", true},     // an underscore is a separator too
     {L"report", kWhole, L"reports report", true},  // a later occurrence can be whole
     {L"my-report", kWhole, L"my-report.txt", true},
+    {L".txt", kWhole, L"report.txt", true},  // an edge that is a separator needs no boundary
+    {L"-report", kWhole, L"my-reports", false},
+    {L"t.", kWhole, L"report.txt", false},
     {L"REPORT", kWhole, L"my report", true},
     {L"report", {.wholeWords = true, .caseSensitive = true}, L"my Report", false},
     {L"caf\u00e9", kAll, L"CAF\u00c9 menu", true},        // letters beyond ASCII fold too

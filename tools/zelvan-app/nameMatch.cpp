@@ -78,13 +78,14 @@ bool WordQuery::Matches(std::wstring_view name) const {
 }
 
 // Word boundaries are judged on the name as written; the search runs on its
-// folded form, which has the same length.
+// folded form, which has the same length. An edge of the query word that is
+// itself a separator (".txt") needs no boundary, as in a text editor.
 bool WordQuery::MatchesWord(const std::wstring& word, std::wstring_view name, std::wstring_view searched) const {
   for (size_t at = searched.find(word); at != std::wstring_view::npos; at = searched.find(word, at + 1)) {
     if (!options_.wholeWords) return true;
     const size_t end = at + word.size();
-    const bool startsWord = at == 0 || !IsWordCharacter(name[at - 1]);
-    const bool endsWord = end == name.size() || !IsWordCharacter(name[end]);
+    const bool startsWord = at == 0 || !IsWordCharacter(word.front()) || !IsWordCharacter(name[at - 1]);
+    const bool endsWord = end == name.size() || !IsWordCharacter(word.back()) || !IsWordCharacter(name[end]);
     if (startsWord && endsWord) return true;
   }
   return false;

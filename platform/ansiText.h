@@ -1,0 +1,19 @@
+// 8-bit text in the system ANSI code page <-> UTF-16, every character
+// converted, zero characters included, with the platform's default mapping:
+// a character the code page lacks becomes its best fit where the platform
+// has one, else the code page's default character.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelvan {
+
+// The code page both conversions use, read once when the module loads.
+unsigned SystemAnsiCodePage();
+
+// Both throw std::runtime_error when the platform refuses the conversion.
+std::u16string AnsiToUtf16(std::string_view ansi);
+std::string Utf16ToAnsi(std::u16string_view text);
+
+}  // namespace zelvan

@@ -1,0 +1,197 @@
+#include "searchMessages.h"
+
+#include "json.h"
+#include "jsonDomBuilder.h"
+#include "jsonReader.h"
+#include "unitRPCDefine.h"
+
+namespace zelvan {
+namespace {
+
+// Follows the reader's events and keeps only what a reply is read for, so
+// the names go straight from the text into their strings and everything else
+// is passed over without being built.
+class ReplySink {
+ public:
+  void Null() {
+    if (!Divert([](json::DomBuilder& b) { b.Null(); })) Scalar(json::Value());
+  }
+  void Bool(bool v) {
+    if (!Divert([&](json::DomBuilder& b) { b.Bool(v); })) Scalar(json::Value(v));
+  }
+  void Number(const json::Number& n) {
+    if (!Divert([&](json::DomBuilder& b) { b.Number(n); })) Scalar(n.integral ? json::Value(n.i) : json::Value(n.d));
+  }
+  void String(std::u16string_view s) {
+    if (Divert([&](json::DomBuilder& b) { b.String(s); })) return;
+    switch (SlotHere()) {
+      case Slot::kCount:
+        count_ = json::IntegerTextToInt64(s);
+        break;
+      case Slot::kFileName:
+        names_.back().assign(s);
+        break;
+      default:
+        Scalar(json::Value());
+    }
+  }
+  void Key(std::u16string_view name) {
+    if (Divert([&](json::DomBuilder& b) { b.Key(name); })) return;
+    if (level_ == 1) {
+      key_ = name == u"count" ? Name::kCount : name == u"results" ? Name::kResults : Name::kOther;
+    } else {
+      key_ = name == u"FileName" ? Name::kFileName : Name::kOther;
+    }
+  }
+  void BeginArray() { Open(false); }
+  void BeginObject() { Open(true); }
+  void EndArray() { Close(false); }
+  void EndObject() { Close(true); }
+
+  SearchReply Result() {
+    SearchReply reply;
+    const auto total = static_cast<int32_t>(static_cast<uint32_t>(count_));
+    if (hasList_ && total > 0) {
+      reply.HasFiles = true;
+      reply.Total = total;
+      reply.Names = std::move(names_);
+    }
+    return reply;
+  }
+
+ private:
+  enum class Name { kOther, kCount, kResults, kFileName };
+  enum class Slot { kTop, kOther, kCount, kResults, kElement, kFileName };
+
+  // Where the value that starts now belongs. Levels: 0 the reply itself,
+  // 1 inside the reply object, 2 inside "results", 3 inside an element.
+  Slot SlotHere() const {
+    switch (level_) {
+      case 0:
+        return Slot::kTop;
+      case 1:
+        return key_ == Name::kCount ? Slot::kCount : key_ == Name::kResults ? Slot::kResults : Slot::kOther;
+      case 2:
+        return Slot::kElement;
+      default:
+        return key_ == Name::kFileName ? Slot::kFileName : Slot::kOther;
+    }
+  }
+
+  // Inside a container that is passed over (or captured as a FileName), the
+  // events go nowhere (or to the capture).
+  template <class Event>
+  bool Divert(Event event) {
+    if (inner_ == 0) return false;
+    if (capturing_) event(capture_);
+    return true;
+  }
+
+  void Scalar(const json::Value& v) {
+    switch (SlotHere()) {
+      case Slot::kCount:
+        count_ = v.AsInt64();
+        break;
+      case Slot::kResults:
+        NoList();
+        break;
+      case Slot::kElement:
+        names_.emplace_back();
+        break;
+      case Slot::kFileName:
+        names_.back() = json::WriteCompactPlain(v);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Open(bool object) {
+    if (inner_ > 0) {
+      ++inner_;
+      if (capturing_) object ? capture_.BeginObject() : capture_.BeginArray();
+      return;
+    }
+    switch (SlotHere()) {
+      case Slot::kTop:
+        if (object) return void(level_ = 1);
+        break;
+      case Slot::kCount:
+        count_ = 0;
+        break;
+      case Slot::kResults:
+        if (!object) {
+          hasList_ = true;
+          names_.clear();
+          return void(level_ = 2);
+        }
+        NoList();
+        break;
+      case Slot::kElement:
+        names_.emplace_back();
+        if (object) {
+          key_ = Name::kOther;
+          return void(level_ = 3);
+        }
+        break;
+      case Slot::kFileName:
+        capturing_ = true;
+        capture_ = json::DomBuilder();
+        object ? capture_.BeginObject() : capture_.BeginArray();
+        break;
+      case Slot::kOther:
+        break;
+    }
+    inner_ = 1;
+  }
+
+  void Close(bool object) {
+    if (inner_ == 0) return void(--level_);
+    if (capturing_) object ? capture_.EndObject() : capture_.EndArray();
+    if (--inner_ == 0 && capturing_) {
+      capturing_ = false;
+      names_.back() = json::WriteCompactPlain(capture_.Take());
+    }
+  }
+
+  void NoList() {
+    hasList_ = false;
+    names_.clear();
+  }
+
+  int level_ = 0;
+  Name key_ = Name::kOther;
+  int inner_ = 0;
+  bool capturing_ = false;
+  json::DomBuilder capture_;
+  int64_t count_ = 0;
+  bool hasList_ = false;
+  std::vector<std::u16string> names_;
+};
+
+}  // namespace
+
+std::u16string WriteSearchRequest(const SearchParameters& p) {
+  json::Value request;
+  request.Add(u"cmd", CMD_SEARCH);
+  request.Add(u"SpaceOr", p.SpaceOr);
+  request.Add(u"QueryFrom", p.QueryFrom);
+  request.Add(u"QueryCount", p.QueryCount);
+  request.Add(u"ExcludeDir", p.ExcludeDir);
+  request.Add(u"CaseSensitive", p.CaseSensitive);
+  request.Add(u"IncludeFiles", p.IncludeFiles);
+  request.Add(u"QueryStr", p.QueryStr);
+  request.Add(u"QueryDir", p.QueryDir);
+  request.Add(u"IncludeDir", p.IncludeDir);
+  request.Add(u"QueryFilter", p.QueryFilter);
+  request.Add(u"WholeWords", p.WholeWords);
+  return json::WriteCompact(request);
+}
+
+SearchReply ReadSearchReply(std::u16string_view text) {
+  ReplySink sink;
+  json::Reader<ReplySink>(text, sink).Run();
+  return sink.Result();
+}
+
+}  // namespace zelvan

@@ -1,0 +1,39 @@
+// The two messages of a search: the request this library writes and the
+// reply it reads back. Both are UTF-16 here; the caller converts to and from
+// the 8-bit payload.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelvan {
+
+struct SearchParameters {
+  std::u16string QueryStr, QueryFilter, QueryDir, ExcludeDir;
+  int32_t QueryFrom = 0, QueryCount = 0;
+  bool SpaceOr = false, WholeWords = false, IncludeDir = false, IncludeFiles = false, CaseSensitive = false;
+};
+
+// The request object, compact, its twelve members always present and always
+// in the same order; every character outside ASCII letters and digits is
+// escaped, so the text is pure ASCII.
+std::u16string WriteSearchRequest(const SearchParameters& p);
+
+struct SearchReply {
+  bool HasFiles = false;              // false: no files at all, and Total is 0
+  int32_t Total = 0;                  // the service's total number of matches
+  std::vector<std::u16string> Names;  // one per element of "results"; may be empty
+};
+
+// Reads "count" (see json::Value::AsInt64, low 32 bits kept, signed) and the
+// "FileName" of each element of "results", the last of duplicate members
+// counting. A FileName that is not a string gives its compact text (only
+// quotation marks and backslashes escaped); an element that is not an object
+// or has no FileName gives an empty name. No files when the total is not
+// positive or "results" is not an array. Throws json::EJsonError when the text
+// is rejected.
+SearchReply ReadSearchReply(std::u16string_view text);
+
+}  // namespace zelvan

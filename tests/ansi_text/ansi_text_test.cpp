@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "ansiText.h"
+#include "searchMessages.h"
+
+namespace zelvan {
+namespace {
+
+TEST(AnsiTextTest, UsesTheSystemCodePage) { EXPECT_EQ(SystemAnsiCodePage(), GetACP()); }
+
+TEST(AnsiTextTest, ConvertsEveryCharacterZerosIncluded) {
+  const std::string ansi("a\0b\0\0", 5);
+  const std::u16string text(u"a\0b\0\0", 5);
+  EXPECT_EQ(AnsiToUtf16(ansi), text);
+  EXPECT_EQ(Utf16ToAnsi(text), ansi);
+  EXPECT_EQ(AnsiToUtf16(""), u"");
+  EXPECT_EQ(Utf16ToAnsi(u""), "");
+}
+
+class Cp1252Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (SystemAnsiCodePage() != 1252) GTEST_SKIP() << "system code page is " << SystemAnsiCodePage() << ", not 1252";
+  }
+};
+
+TEST_F(Cp1252Test, MapsCharactersOfTheCodePage) {
+  const struct {
+    std::string ansi;
+    std::u16string text;
+  } cases[] = {{"caf\xE9", u"caf\u00e9"}, {"\x80\x9F", u"\u20ac\u0178"}, {"\xFF", u"\u00ff"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AnsiToUtf16(c.ansi), c.text);
+    EXPECT_EQ(Utf16ToAnsi(c.text), c.ansi);
+  }
+}
+
+TEST_F(Cp1252Test, GivesBestFitOrDefaultCharacterForOthers) {
+  EXPECT_EQ(Utf16ToAnsi(u"\u0100"), "A");
+  EXPECT_EQ(Utf16ToAnsi(u"\u4e00"), "?");
+}
+
+// The search call's way: 8-bit texts in, escaped ASCII request out.
+TEST_F(Cp1252Test, RequestCarriesAccentedTextAsEscapes) {
+  SearchParameters p;
+  p.QueryStr = AnsiToUtf16("caf\xE9 \x80");
+  const std::string request = Utf16ToAnsi(WriteSearchRequest(p));
+  EXPECT_NE(request.find(",\"QueryStr\":\"caf\\u00e9\\u0020\\u20ac\","), std::string::npos) << request;
+  EXPECT_EQ(AnsiToUtf16(request), WriteSearchRequest(p));
+}
+
+}  // namespace
+}  // namespace zelvan

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "json.h"
+#include "searchMessages.h"
+
+namespace zelvan {
+namespace {
+
+using Names = std::vector<std::u16string>;
+
+std::u16string Repeat(std::u16string_view piece, int times) {
+  std::u16string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+const std::u16string kZero(1, u'\0');
+
+struct ReplyCase {
+  std::u16string text;
+  bool hasFiles;
+  int32_t total;
+  Names names;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << testing::PrintToString(c.text); }
+
+class ReplyTest : public testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ReplyTest, Reads) {
+  const ReplyCase& c = GetParam();
+  const SearchReply reply = ReadSearchReply(c.text);
+  EXPECT_EQ(reply.HasFiles, c.hasFiles);
+  EXPECT_EQ(reply.Total, c.total);
+  EXPECT_EQ(reply.Names, c.names);
+}
+
+ReplyCase NoFiles(std::u16string text) { return {std::move(text), false, 0, {}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyTest,
+    testing::Values(
+        ReplyCase{u"{\"count\":3,\"results\":[{\"FileName\":\"a\"},{\"FileName\":\"b\"}]}", true, 3, {u"a", u"b"}},
+        NoFiles(u"{\"count\":0,\"results\":[{\"FileName\":\"a\"}]}"),
+        NoFiles(u"{\"count\":-1,\"results\":[{\"FileName\":\"a\"}]}"),
+        ReplyCase{u"{\"count\":5,\"results\":[]}", true, 5, {}},
+        ReplyCase{u"{\"count\":\"7\",\"results\":[{\"FileName\":12}]}", true, 7, {u"12"}},
+        NoFiles(u"{\"results\":[{\"FileName\":\"a\"}]}"), NoFiles(u"{\"Count\":1,\"results\":[{\"FileName\":\"a\"}]}"),
+        NoFiles(u"{\"count\":1}"),
+        // "results" counts only as an array, and only at the top.
+        NoFiles(u"{\"count\":1,\"results\":{\"FileName\":\"a\"}}"), NoFiles(u"{\"count\":1,\"results\":\"a\"}"),
+        NoFiles(u"{\"count\":1,\"Results\":[{\"FileName\":\"a\"}]}"),
+        NoFiles(u"{\"count\":1,\"x\":{\"results\":[{\"FileName\":\"a\"}]}}"),
+        // The last of duplicate members counts, at every level.
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}],\"count\":2}", true, 2, {u"a"}},
+        NoFiles(u"{\"count\":2,\"results\":[{\"FileName\":\"a\"}],\"count\":0}"),
+        ReplyCase{
+            u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}],\"results\":[{\"FileName\":\"b\"}]}", true, 1, {u"b"}},
+        NoFiles(u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}],\"results\":null}"),
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"a\",\"FileName\":\"b\"}]}", true, 1, {u"b"}},
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"a\",\"FileName\":null}]}", true, 1, {u"null"}},
+        // Elements without a usable name still take their place.
+        ReplyCase{
+            u"{\"count\":9,\"results\":[1,\"s\",null,[\"a\"],{},{\"filename\":\"a\"},{\"x\":{\"FileName\":\"a\"}}]}",
+            true,
+            9,
+            {u"", u"", u"", u"", u"", u"", u""}},
+        // A name that is no string is its compact text, escaping only \" and \\.
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":null},{\"FileName\":true},{\"FileName\":-1.5},"
+                  u"{\"FileName\":[1,[2,{}]]},{\"FileName\":{\"a\":\"x\\\"y\\\\z/\\u00e9 \\u0000\",b:[]}}]}",
+                  true,
+                  1,
+                  {u"null", u"true", u"-1.5", u"[1,[2,{}]]", u"{\"a\":\"x\\\"y\\\\z/\u00e9 \\u0000\",\"b\":[]}"}},
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"C:\\\\a\\\"b\\u00e9\"}]}", true, 1, {u"C:\\a\"b\u00e9"}},
+        // Not an object: no members, no files, no failure.
+        NoFiles(u"[{\"count\":1,\"results\":[{\"FileName\":\"a\"}]}]"), NoFiles(u"5"), NoFiles(u"\"count\""),
+        NoFiles(u""), NoFiles(u" \r\n"),
+        // The text ends at its first zero; what follows the first value is ignored.
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}]}" + kZero + u"{", true, 1, {u"a"}},
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}]} {\"count\":2} / x", true, 1, {u"a"}},
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}]} // done", true, 1, {u"a"}},
+        // The lenient forms a service may write.
+        ReplyCase{u"/* reply */ {count: 2, 'results': [{FileName: C:\\dir\\a b.txt ,}, {\"FileName\": 'b\"'},],}//",
+                  true,
+                  2,
+                  {u"C:\\dir\\a b.txt", u"b\""}},
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":" + Repeat(u"[", 29) + Repeat(u"]", 29) + u"}]}",
+                  true,
+                  1,
+                  {Repeat(u"[", 29) + Repeat(u"]", 29)}}));
+
+struct CountCase {
+  std::u16string count;  // the member's JSON text
+  int32_t total;         // 0: no files
+};
+
+class CountTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountTest, GivesTotal) {
+  const SearchReply reply = ReadSearchReply(u"{\"count\":" + GetParam().count + u",\"results\":[]}");
+  EXPECT_EQ(reply.Total, GetParam().total);
+  EXPECT_EQ(reply.HasFiles, GetParam().total > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CountTest,
+    testing::Values(CountCase{u"3", 3}, CountCase{u"2147483647", 2147483647}, CountCase{u"2147483648", 0},
+                    CountCase{u"4294967299", 3}, CountCase{u"-4294967295", 1}, CountCase{u"9223372036854775807", 0},
+                    // Fractions and exponents round to nearest, ties to even.
+                    CountCase{u"2.5", 2}, CountCase{u"3.5", 4}, CountCase{u"2.4999", 2}, CountCase{u"2.5000001", 3},
+                    CountCase{u"0.5", 0}, CountCase{u"1.5", 2}, CountCase{u"1e2", 100}, CountCase{u"25e-1", 2},
+                    CountCase{u"4294967297.5", 2}, CountCase{u"-2.5", 0},
+                    // Outside the 64-bit range a floating count is 0.
+                    CountCase{u"1e300", 0}, CountCase{u"1e999", 0}, CountCase{u"-1e999", 0},
+                    CountCase{u"18446744073709551617", 0}, CountCase{u"true", 1}, CountCase{u"false", 0},
+                    CountCase{u"null", 0}, CountCase{u"[5]", 0}, CountCase{u"{\"count\":5}", 0},
+                    // Strings in integer syntax.
+                    CountCase{u"\"7\"", 7}, CountCase{u"\"  +7\"", 7}, CountCase{u"\"007\"", 7},
+                    CountCase{u"\"$1F\"", 31}, CountCase{u"\"x1f\"", 31}, CountCase{u"\"X1F\"", 31},
+                    CountCase{u"\"0x1F\"", 31}, CountCase{u"\"0X1f\"", 31}, CountCase{u"\"-$FFFFFFFF\"", 1},
+                    CountCase{u"\"0xFFFFFFFF00000005\"", 5}, CountCase{u"\"0x000000000000000000005\"", 5},
+                    CountCase{u"\"0x1FFFFFFFF00000005\"", 0}, CountCase{u"\"-9223372036854775807\"", 1},
+                    CountCase{u"\"9223372032559808513\"", 1}, CountCase{u"\"9223372036854775809\"", 0},
+                    CountCase{u"\"7 \"", 0}, CountCase{u"\"\\t7\"", 0}, CountCase{u"\"7a\"", 0},
+                    CountCase{u"\"1.5\"", 0}, CountCase{u"\"\"", 0}, CountCase{u"\"$\"", 0}, CountCase{u"\"0x\"", 0},
+                    CountCase{u"\"- 7\"", 0}, CountCase{u"\"+-7\"", 0}, CountCase{u"\"0x-1\"", 0},
+                    CountCase{u"seven", 0}, CountCase{u"'8'", 8}));
+
+class RejectedReplyTest : public testing::TestWithParam<std::u16string> {};
+
+TEST_P(RejectedReplyTest, Throws) { EXPECT_THROW(ReadSearchReply(GetParam()), json::EJsonError); }
+
+INSTANTIATE_TEST_SUITE_P(Replies, RejectedReplyTest,
+                         testing::Values(u"{", u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}",
+                                         u"{\"count\":1 \"results\":[]}", u"{\"count\" 1}",
+                                         u"{\"count\":1,\"results\":[{\"FileName\":\"a}]}",
+                                         u"{\"count\":1,\"results\":[]} /", u"{\"count\":1,\"results\":[]}/x",
+                                         u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}" + kZero + u"]}",
+                                         u"{\"count\":1,\"results\":[{\"FileName\":" + Repeat(u"[", 30) +
+                                             Repeat(u"]", 30) + u"}]}",
+                                         u"{\"x\":" + Repeat(u"[", 32) + Repeat(u"]", 32) + u"}"));
+
+}  // namespace
+}  // namespace zelvan

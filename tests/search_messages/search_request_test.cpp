@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "json.h"
+#include "searchMessages.h"
+
+namespace zelvan {
+namespace {
+
+TEST(SearchRequestTest, WritesEveryMemberEvenWhenEmpty) {
+  EXPECT_EQ(WriteSearchRequest({}),
+            u"{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":0,\"QueryCount\":0,\"ExcludeDir\":\"\","
+            u"\"CaseSensitive\":false,\"IncludeFiles\":false,\"QueryStr\":\"\",\"QueryDir\":\"\",\"IncludeDir\":false,"
+            u"\"QueryFilter\":\"\",\"WholeWords\":false}");
+}
+
+TEST(SearchRequestTest, PutsEachParameterInItsMember) {
+  SearchParameters p;
+  p.QueryStr = u"q";
+  p.QueryFilter = u"f";
+  p.QueryDir = u"d";
+  p.ExcludeDir = u"x";
+  p.QueryFrom = -1;
+  p.QueryCount = std::numeric_limits<int32_t>::min();
+  p.IncludeFiles = true;
+  EXPECT_EQ(WriteSearchRequest(p),
+            u"{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":-1,\"QueryCount\":-2147483648,\"ExcludeDir\":\"x\","
+            u"\"CaseSensitive\":false,\"IncludeFiles\":true,\"QueryStr\":\"q\",\"QueryDir\":\"d\",\"IncludeDir\":false,"
+            u"\"QueryFilter\":\"f\",\"WholeWords\":false}");
+}
+
+struct QueryTextCase {
+  std::u16string query;
+  std::u16string written;  // between the quotes of "QueryStr"
+};
+
+class QueryTextTest : public testing::TestWithParam<QueryTextCase> {};
+
+TEST_P(QueryTextTest, EscapesAllButLettersAndDigits) {
+  SearchParameters p;
+  p.QueryStr = GetParam().query;
+  const std::u16string request = WriteSearchRequest(p);
+  EXPECT_NE(request.find(u",\"QueryStr\":\"" + GetParam().written + u"\",\"QueryDir\":"), std::u16string::npos)
+      << "in " << testing::PrintToString(request);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, QueryTextTest,
+                         testing::Values(QueryTextCase{u"Report2024", u"Report2024"},
+                                         QueryTextCase{u"a\"b\\c/d", u"a\\\"b\\\\c\\/d"},
+                                         QueryTextCase{u"my file.txt", u"my\\u0020file\\u002etxt"},
+                                         QueryTextCase{u"\u00e9t\u00e9", u"\\u00e9t\\u00e9"},
+                                         QueryTextCase{std::u16string(u"a\0b", 3), u"a\\u0000b"},
+                                         QueryTextCase{u"\U0001F600", u"\\ud83d\\ude00"},
+                                         QueryTextCase{u"\t\r\n", u"\\t\\r\\n"},
+                                         QueryTextCase{u"*?<>|:", u"\\u002a\\u003f\\u003c\\u003e\\u007c\\u003a"}));
+
+// Every combination of the five flags: the same twelve members in the same
+// order, the flags where they belong, and nothing else in the text.
+TEST(SearchRequestTest, KeepsMemberOrderForEveryFlagCombination) {
+  const std::u16string order[] = {u"cmd",        u"SpaceOr",       u"QueryFrom",    u"QueryCount",
+                                  u"ExcludeDir", u"CaseSensitive", u"IncludeFiles", u"QueryStr",
+                                  u"QueryDir",   u"IncludeDir",    u"QueryFilter",  u"WholeWords"};
+  for (int bits = 0; bits < 32; ++bits) {
+    SearchParameters p;
+    p.SpaceOr = bits & 1;
+    p.WholeWords = bits & 2;
+    p.IncludeDir = bits & 4;
+    p.IncludeFiles = bits & 8;
+    p.CaseSensitive = bits & 16;
+    p.QueryStr = u"q";
+    const std::u16string text = WriteSearchRequest(p);
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(text.find_first_of(u" \t\r\n"), std::u16string::npos);
+    const json::Value v = json::Parse(text);
+    ASSERT_EQ(v.Members().size(), std::size(order));
+    for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(v.Members()[i].name, order[i]);
+    EXPECT_EQ(v.Find(u"cmd")->AsInt64(), 69633);
+    EXPECT_EQ(v.Find(u"SpaceOr")->AsBool(), p.SpaceOr);
+    EXPECT_EQ(v.Find(u"WholeWords")->AsBool(), p.WholeWords);
+    EXPECT_EQ(v.Find(u"IncludeDir")->AsBool(), p.IncludeDir);
+    EXPECT_EQ(v.Find(u"IncludeFiles")->AsBool(), p.IncludeFiles);
+    EXPECT_EQ(v.Find(u"CaseSensitive")->AsBool(), p.CaseSensitive);
+    EXPECT_EQ(v.Find(u"QueryStr")->kind(), json::Kind::kString);
+    EXPECT_EQ(v.Find(u"SpaceOr")->kind(), json::Kind::kBool);
+  }
+}
+
+}  // namespace
+}  // namespace zelvan

@@ -1,0 +1,38 @@
+#include <windows.h>
+
+#include "ZelvanSDK.h"
+#include "fileExists.h"
+#include "fileVersion.h"
+#include "handles.h"
+#include "unitRPCDefine.h"
+#include "zelvanlib.h"
+
+namespace zelvan {
+namespace {
+
+// Only "no such object" means absent: a mutex we may not open (access denied,
+// or another kind of object under its name) still shows the service is up.
+bool ServiceMutexExists() {
+  const UniqueKernelHandle mutex(OpenMutexA(0, FALSE, SERVICE_MUTEX_NAME));
+  return mutex || GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace
+
+TVersionRec GetInstalledVersion() {
+  const std::string path = GetInstallPath();
+  if (!IsExistingFile(path)) return {};
+  return ParseVersion(GetFileVersionText(path, "%d.%d.%d.%d"));
+}
+
+bool MeetsVersion(const std::string& versionText) {
+  return CompareVersion(ParseVersion(versionText), GetInstalledVersion()) <= 0;
+}
+
+int32_t CheckRequirement() {
+  if (IsZelvanRunning()) return ServiceMutexExists() ? REQ_READY : REQ_NO_SERVICE_MUTEX;
+  if (!IsExistingFile(GetInstallPath())) return REQ_NOT_INSTALLED;
+  return MeetsVersion(REQUIRED_VERSION) ? REQ_INSTALLED : REQ_TOO_OLD;
+}
+
+}  // namespace zelvan

@@ -1,0 +1,175 @@
+// The stand-in application as the library meets it: a separate process
+// reached through our own endpoint.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ProcessCommunicator.h"
+#include "ansiText.h"
+#include "fileVersion.h"
+#include "fixture_tree.h"
+#include "searchMessages.h"
+#include "test_process.h"
+#include "unitRPCDefine.h"
+
+namespace zelvan::test {
+namespace {
+
+constexpr DWORD kGenerous = 10000;
+
+std::string AppPath() { return BinDir() + "..\\app\\zelvan.exe"; }
+
+std::string Narrow(const std::wstring& text) { return Utf16ToAnsi(std::u16string(text.begin(), text.end())); }
+
+// The application, started as the library starts it, and ended through its
+// marker when the test is done with it.
+class RunningApp {
+ public:
+  explicit RunningApp(const std::wstring& root) : process_(AppPath(), "-tray --root \"" + Narrow(root) + "\"") {
+    if (!WaitForWindow("TPUtilWindow", SERVER_WINDOW_NAME, kGenerous)) ADD_FAILURE() << "no search endpoint";
+  }
+  ~RunningApp() {
+    if (HWND marker = FindWindowA(nullptr, RUNNING_MARKER_TITLE)) PostMessageA(marker, WM_CLOSE, 0, 0);
+    process_.Wait(kGenerous);
+  }
+  ChildProcess& process() { return process_; }
+
+ private:
+  ChildProcess process_;
+};
+
+// Sends one request and waits for the one reply; nullopt when none comes.
+std::optional<std::string> Ask(const std::string& request) {
+  TCommunicator client(nullptr);
+  client.SetName("TAppTest" + std::to_string(GetCurrentProcessId()));
+  std::optional<std::string> reply;
+  client.OnData = [&](TCommunicator&, std::string, TBytes bytes) { reply.emplace(bytes.begin(), bytes.end()); };
+  if (!client.SendText(SERVER_WINDOW_NAME, request)) {
+    ADD_FAILURE() << "the request was not acknowledged";
+    return reply;
+  }
+  const DWORD start = GetTickCount();
+  while (!reply && GetTickCount() - start < kGenerous) {
+    MSG message;
+    if (PeekMessageA(&message, client.Handle(), 0, 0, PM_REMOVE)) {
+      client.Dispatch(message);
+    } else {
+      Sleep(1);
+    }
+  }
+  return reply;
+}
+
+SearchReply Search(const SearchParameters& parameters) {
+  const auto reply = Ask(Utf16ToAnsi(WriteSearchRequest(parameters)));
+  if (!reply) {
+    ADD_FAILURE() << "no reply";
+    return {};
+  }
+  for (unsigned char c : *reply) {
+    if (c >= 0x80) {
+      ADD_FAILURE() << "the reply is not pure ASCII: " << *reply;
+      break;
+    }
+  }
+  return ReadSearchReply(AnsiToUtf16(*reply));
+}
+
+std::vector<std::u16string> Utf16(const std::vector<std::wstring>& paths) {
+  std::vector<std::u16string> result;
+  for (const auto& path : paths) result.emplace_back(path.begin(), path.end());
+  return result;
+}
+
+struct EndToEndCase {
+  const char* what;
+  SearchParameters parameters;
+  std::vector<std::wstring> expected;  // relative to the root
+  int32_t total;
+};
+
+TEST(StandInTest, AnswersSearchesOverTheFixtureTree) {
+  const FixtureTree tree;
+  const std::u16string root(tree.root().begin(), tree.root().end());
+  const std::wstring wide = FixtureTree::WideName();
+  const std::vector<std::wstring> allReports = {L"archive\\old report.txt", L"docs\\reports\\q1 report.txt",
+                                                L"Report-2024.md", L"report_final.doc", wide};
+  const EndToEndCase cases[] = {
+      {"word, from the default folder", {.QueryStr = u"report", .IncludeFiles = true}, allReports, 5},
+      {"neither kind named: files", {.QueryStr = u"report"}, allReports, 5},
+      {"any word",
+       {.QueryStr = u"notes readme", .QueryDir = root, .SpaceOr = true, .IncludeFiles = true},
+       {L"docs\\readme.md", L"notes.txt"},
+       2},
+      {"case-sensitive",
+       {.QueryStr = u"Report", .QueryDir = root, .IncludeFiles = true, .CaseSensitive = true},
+       {L"Report-2024.md"},
+       1},
+      {"whole words",
+       {.QueryStr = u"report txt", .QueryDir = root, .WholeWords = true, .IncludeFiles = true},
+       {L"archive\\old report.txt", L"docs\\reports\\q1 report.txt", wide},
+       3},
+      {"folders only", {.QueryStr = u"report", .QueryDir = root, .IncludeDir = true}, {L"docs\\reports"}, 1},
+      {"filter", {.QueryFilter = u"*.md", .QueryDir = root}, {L"docs\\readme.md", L"Report-2024.md"}, 2},
+      {"relative folder", {.QueryStr = u"readme", .QueryDir = u"docs"}, {L"docs\\readme.md"}, 1},
+      {"excluded folder",
+       {.QueryStr = u"report", .QueryDir = root, .ExcludeDir = root + u"\\archive", .IncludeFiles = true},
+       std::vector<std::wstring>(allReports.begin() + 1, allReports.end()),
+       4},
+      {"page",
+       {.QueryStr = u"report", .QueryDir = root, .QueryFrom = 1, .QueryCount = 2},
+       std::vector<std::wstring>(allReports.begin() + 1, allReports.begin() + 3),
+       5},
+  };
+  RunningApp app(tree.root());
+  for (const auto& c : cases) {
+    const SearchReply reply = Search(c.parameters);
+    EXPECT_EQ(reply.Names, Utf16(tree.Paths(c.expected))) << c.what;
+    EXPECT_EQ(reply.Total, c.total) << c.what;
+  }
+}
+
+TEST(StandInTest, AnswersARequestItCannotReadWithCountZero) {
+  const FixtureTree tree;
+  RunningApp app(tree.root());
+  for (const char* request : {"not json {", "", "[1,2]", "{\"cmd\":1,\"QueryStr\":\"report\",\"IncludeFiles\":true}"}) {
+    const auto reply = Ask(request);
+    ASSERT_TRUE(reply) << "silence for " << request;
+    EXPECT_EQ(*reply, "{\"count\":0,\"results\":[]}") << request;
+  }
+  // Still serving after them.
+  EXPECT_EQ(Search({.QueryStr = u"notes"}).Total, 1);
+}
+
+TEST(StandInTest, RunsOnceAndEndsCleanlyWhenItsMarkerIsClosed) {
+  const FixtureTree tree;
+  RunningApp app(tree.root());
+  ASSERT_TRUE(FindWindowA(nullptr, RUNNING_MARKER_TITLE));
+  HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, SERVICE_MUTEX_NAME);
+  EXPECT_TRUE(mutex);
+  if (mutex) CloseHandle(mutex);
+
+  ChildProcess second(AppPath(), "-tray");
+  EXPECT_EQ(second.Wait(kGenerous), 1u);
+
+  PostMessageA(FindWindowA(nullptr, RUNNING_MARKER_TITLE), WM_CLOSE, 0, 0);
+  EXPECT_EQ(app.process().Wait(kGenerous), 0u);
+  EXPECT_FALSE(FindWindowA("TPUtilWindow", SERVER_WINDOW_NAME));
+}
+
+TEST(StandInTest, CloseOptionEndsTheRunningInstance) {
+  const FixtureTree tree;
+  RunningApp app(tree.root());
+  ChildProcess closer(AppPath(), "--close");
+  EXPECT_EQ(closer.Wait(kGenerous), 0u);
+  EXPECT_EQ(app.process().Wait(kGenerous), 0u);
+}
+
+TEST(StandInTest, CarriesAVersionTheLibraryAccepts) {
+  EXPECT_EQ(GetFileVersionText(AppPath(), "%d.%d.%d.%d"), "1.0.2.0");
+}
+
+}  // namespace
+}  // namespace zelvan::test

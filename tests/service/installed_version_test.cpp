@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "ZelvanSDK.h"
+#include "test_paths.h"
+#include "test_registry.h"
+#include "unitRPCDefine.h"
+
+namespace zelvan::test {
+namespace {
+
+struct VersionCase {
+  const char* name;
+  std::optional<std::string> registered;  // a file in BinDir(), "" for an empty value
+  TVersionRec installed;
+  const char* met;    // the highest version MeetsVersion accepts
+  const char* unmet;  // the lowest one it refuses
+};
+
+class InstalledVersionTest : public testing::TestWithParam<VersionCase> {};
+
+// This program carries a version block of its own (7.6.5.4): an empty or
+// missing path must not fall back to it.
+TEST_P(InstalledVersionTest, ReadsOnlyTheRegisteredFile) {
+  const VersionCase& c = GetParam();
+  std::optional<std::string> value = c.registered;
+  if (value && !value->empty()) value = BinDir() + *value;
+  const ScopedRegistryValue installPath(INSTALL_KEY, INSTALL_VALUE, value);
+  EXPECT_EQ(GetInstalledVersion(), c.installed);
+  EXPECT_TRUE(MeetsVersion(c.met));
+  EXPECT_FALSE(MeetsVersion(c.unmet));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installations, InstalledVersionTest,
+    testing::Values(VersionCase{"Versioned", "fixture_v1_0_1_235.exe", {1, 0, 1, 235}, "1.0.1.235", "1.0.1.236"},
+                    VersionCase{"Unversioned", "fixture_unversioned.exe", {}, "0.0.0.0", "0.0.0.1"},
+                    VersionCase{"NoValue", std::nullopt, {}, "0.0.0.0", "0.0.0.1"},
+                    VersionCase{"EmptyValue", "", {}, "0.0.0.0", "0.0.0.1"},
+                    VersionCase{"MissingFile", "missing.exe", {}, "0.0.0.0", "0.0.0.1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zelvan::test

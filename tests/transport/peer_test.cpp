@@ -1,0 +1,152 @@
+// Exchanges with an endpoint on another thread and in another process.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ProcessCommunicator.h"
+#include "echo_peer.h"
+#include "live_bytes.h"
+#include "test_paths.h"
+#include "test_process.h"
+#include "transport_support.h"
+
+namespace zelvan::test {
+namespace {
+
+enum class Where { kThread, kProcess };
+
+std::string HelperPath() { return BinDir() + "transport_peer.exe"; }
+
+// An echo peer running elsewhere, stopped with "quit".
+class RemotePeer {
+ public:
+  RemotePeer(Where where, const std::string& name) : name_(name) {
+    if (where == Where::kThread) {
+      thread_ = std::thread([name] { RunEchoPeer(name, 30000); });
+    } else {
+      process_ = std::make_unique<ChildProcess>(HelperPath(), "echo " + name);
+    }
+    window_ = WaitForWindow("TPUtilWindow", name.c_str(), 20000);
+  }
+  ~RemotePeer() {
+    TCommunicator stopper(nullptr);
+    stopper.SendText(name_, "quit");
+    if (thread_.joinable()) thread_.join();
+    if (process_) process_->Wait(20000);
+  }
+  HWND window() const { return window_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::thread thread_;
+  std::unique_ptr<ChildProcess> process_;
+  HWND window_ = nullptr;
+};
+
+class PeerTest : public testing::TestWithParam<Where> {
+ protected:
+  void SetUp() override {
+    peer_ = std::make_unique<RemotePeer>(GetParam(), UniqueName("Peer"));
+    ASSERT_NE(peer_->window(), nullptr);
+    self_.SetName(UniqueName("Self"));
+    self_.OnData = [this](TCommunicator&, std::string from, TBytes buf) {
+      EXPECT_EQ(from, peer_->name());
+      replies_.push_back(std::move(buf));
+    };
+  }
+
+  // Sends one request and waits for `count` replies.
+  void Request(const TBytes& request, size_t count) {
+    ASSERT_TRUE(self_.SendBuffer(peer_->name(), request.data(), static_cast<uint32_t>(request.size())));
+    ASSERT_TRUE(PumpUntil(self_, [&] { return replies_.size() >= count; }))
+        << replies_.size() << " of " << count << " replies";
+  }
+
+  TCommunicator self_{nullptr};
+  std::vector<TBytes> replies_;
+  std::unique_ptr<RemotePeer> peer_;
+};
+
+TBytes Bytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
+
+TEST_P(PeerTest, PayloadsComeBackUnchanged) {
+  TBytes large(70000);
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7);
+  const std::vector<TBytes> payloads{Bytes("abc"), {}, {0, 0xff, 0, 0x7f}, large};
+  for (const TBytes& payload : payloads) {
+    replies_.clear();
+    Request(payload, 1);
+    EXPECT_EQ(replies_, std::vector<TBytes>{payload});
+  }
+  EXPECT_TRUE(self_.IsPeerPresent(peer_->name()));
+}
+
+TEST_P(PeerTest, BackToBackPayloadsArriveInOrder) {
+  Request(Bytes("burst 2 16"), 3);
+  EXPECT_THAT(replies_, testing::ElementsAre(BurstPayload(0, 16), BurstPayload(1, 16), Bytes("done 0")));
+}
+
+TEST_P(PeerTest, BurstLosesNothingAndLeaksNothing) {
+  constexpr uint32_t kCount = 10000, kSize = 512;
+  replies_.reserve(kCount + 1);
+  std::vector<bool> inOrder(kCount);
+  self_.OnData = [&](TCommunicator&, std::string, TBytes buf) {
+    const size_t index = replies_.size();
+    if (index < kCount) inOrder[index] = buf == BurstPayload(static_cast<uint32_t>(index), kSize);
+    replies_.push_back(TBytes());  // keeps nothing of the payload
+    if (index == kCount) replies_.back() = std::move(buf);
+  };
+  const std::ptrdiff_t before = LiveBytes();
+  Request(Bytes("burst 10000 512"), kCount + 1);
+  EXPECT_EQ(replies_.back(), Bytes("done 0"));
+  EXPECT_EQ(std::count(inOrder.begin(), inOrder.end(), false), 0);
+  // 5 MB went through; a record kept per payload would show here.
+  EXPECT_LT(LiveBytes() - before, 64 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, PeerTest, testing::Values(Where::kThread, Where::kProcess),
+                         [](const testing::TestParamInfo<Where>& info) {
+                           return info.param == Where::kThread ? "Thread" : "Process";
+                         });
+
+TEST(HostileDesktopTest, ForgedDeliveriesFromAnotherProcessAreIgnored) {
+  std::vector<TBytes> received;
+  TCommunicator target(nullptr), holder(nullptr), sender(nullptr);
+  target.SetName(UniqueName("Target"));
+  holder.SetName(UniqueName("Holder"));
+  target.OnData = [&](TCommunicator&, std::string, TBytes buf) { received.push_back(std::move(buf)); };
+  holder.OnData = target.OnData;
+  // A real record of another endpoint, still queued, and one the target
+  // has already handled and freed.
+  ASSERT_TRUE(sender.SendText(holder.Name(), "held"));
+  MSG held;
+  ASSERT_TRUE(PeekMessageA(&held, holder.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
+  ASSERT_TRUE(sender.SendText(target.Name(), "handled"));
+  MSG handled;
+  ASSERT_TRUE(PeekMessageA(&handled, target.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
+  ASSERT_EQ(PumpQueued(target), 1);
+
+  const std::vector<WPARAM> forged{0, 1, 0xDEADBEEF, 0xFFFFFFFF, held.wParam, handled.wParam};
+  std::string arguments = "post " + std::to_string(reinterpret_cast<uintptr_t>(target.Handle()));
+  for (WPARAM value : forged) arguments.append(" ").append(std::to_string(value));
+  ChildProcess hostile(HelperPath(), arguments);
+  ASSERT_EQ(hostile.Wait(20000), 0u);
+
+  size_t seen = 0;
+  MSG msg;
+  while (PeekMessageA(&msg, target.Handle(), WM_COMMDATA, WM_COMMDATA, PM_REMOVE)) {
+    ++seen;
+    EXPECT_FALSE(target.Dispatch(msg));
+  }
+  EXPECT_EQ(seen, forged.size());
+  EXPECT_EQ(PumpQueued(holder), 1);
+  EXPECT_EQ(received, (std::vector<TBytes>{Bytes("handled"), Bytes("held")}));
+}
+
+}  // namespace
+}  // namespace zelvan::test

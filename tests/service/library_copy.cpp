@@ -1,0 +1,44 @@
+#include "library_copy.h"
+
+#include <stdexcept>
+
+namespace zelvan::test {
+
+LibraryCopy::LibraryCopy(const ScratchDir& dir) {
+  const std::string path = dir.Copy(BinDir() + "zelvanlib.dll", "zelvanlib.dll");
+  module_ = LoadLibraryA(path.c_str());
+  if (!module_) throw std::runtime_error("cannot load " + path);
+}
+
+LibraryCopy::~LibraryCopy() { FreeLibrary(module_); }
+
+void* LibraryCopy::Export(const char* name) const {
+  void* const entry = reinterpret_cast<void*>(GetProcAddress(module_, name));
+  if (!entry) throw std::runtime_error(std::string("no export ") + name);
+  return entry;
+}
+
+unsigned char LibraryCopy::LaunchZelvan() const {
+  return reinterpret_cast<unsigned char(WINAPI*)()>(Export("LaunchZelvan"))();
+}
+
+unsigned char LibraryCopy::IsZelvanRunning() const {
+  return reinterpret_cast<unsigned char(WINAPI*)()>(Export("IsZelvanRunning"))();
+}
+
+int LibraryCopy::CheckRequirement() const { return reinterpret_cast<int(WINAPI*)()>(Export("CheckRequirement"))(); }
+
+TopLevelWindow::TopLevelWindow(const char* className, const char* title) {
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA windowClass{};
+  if (!GetClassInfoA(instance, className, &windowClass)) {
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = className;
+    RegisterClassA(&windowClass);
+  }
+  window_.reset(CreateWindowExA(0, className, title, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
+  if (!window_) throw std::runtime_error(std::string("cannot create window ") + title);
+}
+
+}  // namespace zelvan::test

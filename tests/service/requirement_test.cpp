@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "handles.h"
+#include "library_copy.h"
+#include "test_registry.h"
+#include "unitRPCDefine.h"
+#include "zelvanlib.h"
+
+namespace zelvan::test {
+namespace {
+
+// What the registry names: a fixture program, or one of these.
+constexpr char kNoValue[] = "<no value>";
+constexpr char kEmpty[] = "<empty>";
+constexpr char kDirectory[] = "<directory>";
+constexpr char kMissing[] = "<missing>";
+
+struct InstalledCase {
+  const char* name;
+  const char* registered;
+  DWORD type;
+  int expected;
+};
+
+// Not running: only the registered executable and its version count, even
+// with a current zelvan.exe beside the library.
+class NotRunningTest : public testing::TestWithParam<InstalledCase> {};
+
+TEST_P(NotRunningTest, JudgesTheInstallation) {
+  const InstalledCase& c = GetParam();
+  const ScratchDir dir;
+  dir.Copy(BinDir() + "fixture_v1_0_2_0.exe", APPLICATION_FILE_NAME);
+  const LibraryCopy library(dir);
+  const std::string registered = c.registered;
+  std::optional<std::string> value = BinDir() + registered;
+  if (registered == kNoValue) value.reset();
+  if (registered == kEmpty) value = "";
+  if (registered == kDirectory) value = dir.MakeDir("install");
+  if (registered == kMissing) value = dir.path() + "missing.exe";
+  const ScopedRegistryValue installPath(INSTALL_KEY, INSTALL_VALUE, value, c.type);
+  EXPECT_EQ(library.CheckRequirement(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installations, NotRunningTest,
+    testing::Values(InstalledCase{"Exactly1_0_1_235", "fixture_v1_0_1_235.exe", REG_SZ, REQ_INSTALLED},
+                    InstalledCase{"Newer1_0_2_0", "fixture_v1_0_2_0.exe", REG_SZ, REQ_INSTALLED},
+                    InstalledCase{"Older1_0_1_234", "fixture_v1_0_1_234.exe", REG_SZ, REQ_TOO_OLD},
+                    InstalledCase{"NoVersionBlock", "fixture_unversioned.exe", REG_SZ, REQ_TOO_OLD},
+                    // Versions compare as signed 64-bit numbers: a major of 32768 or more sorts low.
+                    InstalledCase{"Major65535SortsLow", "fixture_v65535_0_0_1.exe", REG_SZ, REQ_TOO_OLD},
+                    InstalledCase{"ExpandableValue", "fixture_v1_0_1_235.exe", REG_EXPAND_SZ, REQ_NOT_INSTALLED},
+                    InstalledCase{"NoValue", kNoValue, REG_SZ, REQ_NOT_INSTALLED},
+                    InstalledCase{"EmptyValue", kEmpty, REG_SZ, REQ_NOT_INSTALLED},
+                    InstalledCase{"Directory", kDirectory, REG_SZ, REQ_NOT_INSTALLED},
+                    InstalledCase{"MissingFile", kMissing, REG_SZ, REQ_NOT_INSTALLED}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class ServiceObject { kNone, kMutex, kEventUnderMutexName };
+
+struct RunningCase {
+  const char* name;
+  ServiceObject object;
+  const char* registered;  // null: no value
+  int expected;
+};
+
+// Running: only the service mutex counts; the installation is not looked at.
+class RunningTest : public testing::TestWithParam<RunningCase> {};
+
+TEST_P(RunningTest, JudgesTheServiceMutex) {
+  const RunningCase& c = GetParam();
+  const ScratchDir dir;
+  const LibraryCopy library(dir);
+  const ScopedRegistryValue installPath(
+      INSTALL_KEY, INSTALL_VALUE, c.registered ? std::optional<std::string>(BinDir() + c.registered) : std::nullopt);
+  const TopLevelWindow marker("STATIC", RUNNING_MARKER_TITLE);
+  UniqueKernelHandle object;
+  if (c.object == ServiceObject::kMutex) object.reset(CreateMutexA(nullptr, FALSE, SERVICE_MUTEX_NAME));
+  // Another kind of object under the name makes the open fail for another
+  // reason than absence, as a refused access does.
+  if (c.object == ServiceObject::kEventUnderMutexName) {
+    object.reset(CreateEventA(nullptr, TRUE, FALSE, SERVICE_MUTEX_NAME));
+  }
+  ASSERT_EQ(c.object == ServiceObject::kNone, !object);
+  EXPECT_EQ(library.CheckRequirement(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, RunningTest,
+    testing::Values(RunningCase{"MutexWithOldInstallation", ServiceObject::kMutex, "fixture_v1_0_1_234.exe", REQ_READY},
+                    RunningCase{"MutexWithoutInstallation", ServiceObject::kMutex, nullptr, REQ_READY},
+                    RunningCase{"OpenRefused", ServiceObject::kEventUnderMutexName, nullptr, REQ_READY},
+                    RunningCase{"NoMutex", ServiceObject::kNone, "fixture_v1_0_1_235.exe", REQ_NO_SERVICE_MUTEX}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zelvan::test

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "library_copy.h"
+#include "unitRPCDefine.h"
+
+namespace zelvan::test {
+namespace {
+
+struct WindowCase {
+  const char* name;
+  const char* className;  // null: no window at all
+  std::string title;
+  unsigned char running;
+};
+
+std::string Lower(std::string text) {
+  CharLowerA(text.data());
+  return text;
+}
+
+class RunningProbeTest : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(RunningProbeTest, LooksForTheMarkerTitle) {
+  const WindowCase& c = GetParam();
+  const ScratchDir dir;
+  const LibraryCopy library(dir);
+  std::optional<TopLevelWindow> window;
+  if (c.className) window.emplace(c.className, c.title.c_str());
+  EXPECT_EQ(library.IsZelvanRunning(), c.running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RunningProbeTest,
+                         testing::Values(WindowCase{"NoWindow", nullptr, "", 0},
+                                         WindowCase{"SearchEndpointOnly", "TPUtilWindow", SERVER_WINDOW_NAME, 0},
+                                         WindowCase{"MarkerOfSystemClass", "STATIC", RUNNING_MARKER_TITLE, 1},
+                                         WindowCase{"MarkerOfOwnClass", "ZelvanTestMarker", RUNNING_MARKER_TITLE, 1},
+                                         WindowCase{"MarkerInOtherCase", "STATIC", Lower(RUNNING_MARKER_TITLE), 1},
+                                         WindowCase{"LongerTitle", "STATIC", std::string(RUNNING_MARKER_TITLE) + "_",
+                                                    0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zelvan::test

@@ -33,8 +33,8 @@ test-win32: build-win32
 test: test-native test-win32
 
 # The main command: a real search through the DLL, the CLI and the stand-in
-# application. QUERY, DIR and COUNT pick the search (defaults: "search" in
-# this repository).
+# application. QUERY, DIR, EXCLUDE and COUNT pick the search (defaults:
+# "search" in this repository, leaving out build/).
 demo: build-win32
 	scripts/wine-prefix.sh
 	scripts/demo.sh

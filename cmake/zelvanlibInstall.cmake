@@ -15,7 +15,7 @@ set(zelvan_cmake_dir lib/cmake/zelvanlib)
 # resolve to the undecorated export.
 find_program(ZELVAN_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
 find_program(ZELVAN_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
-set(zelvan_import_def ${PROJECT_SOURCE_DIR}/cmake/zelvanlib-import.def)
+set(zelvan_import_def ${PROJECT_SOURCE_DIR}/library/zelvanlib.def)
 set(zelvan_import_dir ${PROJECT_BINARY_DIR}/import)
 add_custom_command(
   OUTPUT ${zelvan_import_dir}/libzelvanlib.dll.a ${zelvan_import_dir}/zelvanlib.lib
@@ -26,6 +26,12 @@ add_custom_command(
   COMMENT "Import libraries for hosts")
 add_custom_target(zelvanlib_import_libs ALL
   DEPENDS ${zelvan_import_dir}/libzelvanlib.dll.a ${zelvan_import_dir}/zelvanlib.lib)
+
+# In-tree hosts (zelvan-find, tests) link the same import library as hosts do.
+add_library(zelvanlib_import INTERFACE)
+add_dependencies(zelvanlib_import zelvanlib zelvanlib_import_libs)
+target_link_libraries(zelvanlib_import INTERFACE ${zelvan_import_dir}/libzelvanlib.dll.a)
+target_include_directories(zelvanlib_import INTERFACE ${PROJECT_SOURCE_DIR}/include)
 
 install(TARGETS zelvanlib RUNTIME DESTINATION ${ZELVAN_INSTALL_BINDIR})
 install(FILES ${zelvan_import_dir}/libzelvanlib.dll.a ${zelvan_import_dir}/zelvanlib.lib

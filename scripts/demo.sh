@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Lays the DLL, zelvan-find and the stand-in search application side by side
 # in demo/, as a host author would ship them for a try, and runs one search.
-# QUERY, DIR and COUNT choose what is searched.
+# QUERY, DIR, EXCLUDE and COUNT choose what is searched.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 cd "$root"
 query=${QUERY:-search}
 dir=${DIR:-$root}
+exclude=${EXCLUDE:-$root/build}
 count=${COUNT:-25}
 
 rm -rf demo && mkdir -p demo
@@ -14,10 +15,10 @@ cp build/win32/bin/zelvanlib.dll build/win32/bin/zelvan-find.exe build/win32/app
 
 echo "== zelvan-find --check"
 wine demo/zelvan-find.exe --check || true
-echo "== zelvan-find --dir $dir --count $count $query"
+echo "== zelvan-find --dir $dir --exclude $exclude --count $count $query"
 set +e
 # shellcheck disable=SC2086 # the query's words are separate arguments
-wine demo/zelvan-find.exe --dir "$(winepath -w "$dir")" --count "$count" $query
+wine demo/zelvan-find.exe --dir "$(winepath -w "$dir")" --exclude "$(winepath -w "$exclude")" --count "$count" $query
 code=$?
 set -e
 # The search started the stand-in beside the DLL; close it again.

@@ -3,8 +3,6 @@
 #   consumer_build     tests/consumer configured against it (find_package) and built
 #   consumer_*_host    the C and C++ hosts run under Wine
 #   msvc_import_lib    a host compiled for the MSVC ABI, linked by lld-link against zelvanlib.lib
-# ZELVAN_HOSTS_CALL_SERVICE and ZELVAN_HOSTS_SEARCH (set by the includer) switch
-# on the runs that need the exports and the stand-in application.
 set(consumer_dir ${CMAKE_CURRENT_LIST_DIR})
 set(consumer_prefix ${CMAKE_BINARY_DIR}/consumer-prefix)
 set(consumer_build ${CMAKE_BINARY_DIR}/consumer)
@@ -29,32 +27,28 @@ add_test(NAME msvc_import_lib
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${consumer_dir} -DBUILD_DIR=${CMAKE_BINARY_DIR}/msvc-host
     -DPREFIX=${consumer_prefix} -DCLANG=${ZELVAN_CLANG} -DLLD_LINK=${ZELVAN_LLD_LINK}
     -DDLLTOOL=${ZELVAN_LLVM_DLLTOOL} -DREADOBJ=${ZELVAN_LLVM_READOBJ}
-    -DWINE_RUN=${wine_run} -DRUN=${ZELVAN_HOSTS_CALL_SERVICE}
+    -DWINE_RUN=${wine_run}
     -P ${consumer_dir}/msvc_host.cmake)
 set_tests_properties(msvc_import_lib PROPERTIES FIXTURES_REQUIRED consumer_prefix RESOURCE_LOCK desktop)
 
 # The hosts load the DLL, resolve the imports by name and get well-formed
 # answers; which ones depends on the desktop, which other tests change.
 set(probe_output "CheckRequirement: (0|2|4|9|10) IsZelvanRunning: [01]")
-if(ZELVAN_HOSTS_CALL_SERVICE)
-  foreach(host c_host cpp_host)
-    add_test(NAME consumer_${host} COMMAND ${wine_run} ${consumer_build}/${host}.exe)
-    set_tests_properties(consumer_${host} PROPERTIES FIXTURES_REQUIRED consumer_hosts RESOURCE_LOCK desktop
-      PASS_REGULAR_EXPRESSION "${probe_output}")
-  endforeach()
-endif()
+foreach(host c_host cpp_host)
+  add_test(NAME consumer_${host} COMMAND ${wine_run} ${consumer_build}/${host}.exe)
+  set_tests_properties(consumer_${host} PROPERTIES FIXTURES_REQUIRED consumer_hosts RESOURCE_LOCK desktop
+    PASS_REGULAR_EXPRESSION "${probe_output}")
+endforeach()
 
 # Searches through the stand-in, started by the hosts through LaunchZelvan
 # from beside their DLL copy. The fixture tree holds four "alpha" names.
-if(ZELVAN_HOSTS_SEARCH)
-  add_test(NAME consumer_standin
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${ZELVAN_STANDIN_TARGET}> ${consumer_build}/zelvan.exe)
-  set_tests_properties(consumer_standin PROPERTIES FIXTURES_REQUIRED consumer_hosts FIXTURES_SETUP consumer_app)
-  string(REPLACE "/" "\\" tree "Z:${consumer_dir}/tree")
-  foreach(host c_host cpp_host)
-    add_test(NAME consumer_${host}_search COMMAND ${wine_run} ${consumer_build}/${host}.exe --search ${tree} alpha)
-    set_tests_properties(consumer_${host}_search PROPERTIES FIXTURES_REQUIRED "consumer_hosts;consumer_app"
-      RESOURCE_LOCK desktop TIMEOUT 120
-      PASS_REGULAR_EXPRESSION "alpha_deep\\.txt.*: result 0 total 4")
-  endforeach()
-endif()
+add_test(NAME consumer_standin
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zelvan_app> ${consumer_build}/zelvan.exe)
+set_tests_properties(consumer_standin PROPERTIES FIXTURES_REQUIRED consumer_hosts FIXTURES_SETUP consumer_app)
+string(REPLACE "/" "\\" tree "Z:${consumer_dir}/tree")
+foreach(host c_host cpp_host)
+  add_test(NAME consumer_${host}_search COMMAND ${wine_run} ${consumer_build}/${host}.exe --search ${tree} alpha)
+  set_tests_properties(consumer_${host}_search PROPERTIES FIXTURES_REQUIRED "consumer_hosts;consumer_app"
+    RESOURCE_LOCK desktop TIMEOUT 120
+    PASS_REGULAR_EXPRESSION "alpha_deep\\.txt.*: result 0 total 4")
+endforeach()

@@ -1,7 +1,7 @@
-# cmake -DSOURCE_DIR -DBUILD_DIR -DPREFIX -DCLANG -DLLD_LINK -DDLLTOOL -DREADOBJ -DWINE_RUN -DRUN -P msvc_host.cmake
+# cmake -DSOURCE_DIR -DBUILD_DIR -DPREFIX -DCLANG -DLLD_LINK -DDLLTOOL -DREADOBJ -DWINE_RUN -P msvc_host.cmake
 # Compiles msvc_host.c for the MSVC ABI, links it with lld-link against the
 # installed zelvanlib.lib and checks that every call resolves to the DLL's
-# undecorated export. With RUN, also runs it under Wine beside the DLL.
+# undecorated export. Then runs it under Wine beside the DLL.
 file(REMOVE_RECURSE ${BUILD_DIR})
 file(MAKE_DIRECTORY ${BUILD_DIR})
 execute_process(COMMAND ${CLANG} --target=i686-pc-windows-msvc -O1 -I${PREFIX}/include -c ${SOURCE_DIR}/msvc_host.c
@@ -20,10 +20,8 @@ if(NOT zelvan_imports MATCHES "Symbol: CheckRequirement \\(7\\)" OR NOT zelvan_i
   message(FATAL_ERROR "msvc_host.exe should import the undecorated names by name:\n${imports}")
 endif()
 
-if(RUN)
-  file(COPY ${PREFIX}/bin/zelvanlib.dll DESTINATION ${BUILD_DIR})
-  execute_process(COMMAND ${WINE_RUN} ${BUILD_DIR}/msvc_host.exe OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-  if(NOT out MATCHES "^CheckRequirement: ( [0249]|10)\n$" OR NOT (rc EQUAL 0 OR rc EQUAL 1))
-    message(FATAL_ERROR "msvc_host.exe: exit ${rc}, output: ${out}")
-  endif()
+file(COPY ${PREFIX}/bin/zelvanlib.dll DESTINATION ${BUILD_DIR})
+execute_process(COMMAND ${WINE_RUN} ${BUILD_DIR}/msvc_host.exe OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT out MATCHES "^CheckRequirement: ( [0249]|10)\n$" OR NOT (rc EQUAL 0 OR rc EQUAL 1))
+  message(FATAL_ERROR "msvc_host.exe: exit ${rc}, output: ${out}")
 endif()

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# run_pascal_test.sh WORK_DIR DLL [run|search STANDIN TREE]
+# run_pascal_test.sh WORK_DIR DLL STANDIN TREE
 # Builds the Free Pascal cross compiler if need be (exit 77, a skip, when it
 # cannot be had), compiles the test host with the Pascal unit into WORK_DIR
-# beside a copy of the DLL, and with "run" runs it; with "search" it also puts
-# the stand-in application beside the DLL and runs the search checks on TREE.
+# beside a copy of the DLL and the stand-in application, and runs the search
+# checks on TREE.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-work=$1 dll=$2 mode=${3:-compile}
+work=$1 dll=$2 standin=$3 tree=$4
 
 if ! fpc=$("$root/scripts/fpc-cross.sh" 2>&1); then
   echo "skipped: no Free Pascal cross compiler for i386-win32: $fpc"
@@ -17,12 +17,5 @@ rm -rf "$work" && mkdir -p "$work"
 "$fpc/bin/ppcross386" -n @"$fpc/i386-win32.cfg" -Sew -vw -Fu"$root/bindings/pascal" -FU"$work" -FE"$work" \
   "$here/zelvan_pascal_test.pas"
 cp "$dll" "$work/"
-
-case $mode in
-  compile) ;;
-  run) "$root/scripts/wine-run.sh" "$work/zelvan_pascal_test.exe" ;;
-  search)
-    cp "$4" "$work/zelvan.exe"
-    "$root/scripts/wine-run.sh" "$work/zelvan_pascal_test.exe" --search "$5" ;;
-  *) echo "unknown mode $mode" >&2; exit 2 ;;
-esac
+cp "$standin" "$work/zelvan.exe"
+"$root/scripts/wine-run.sh" "$work/zelvan_pascal_test.exe" --search "$tree"

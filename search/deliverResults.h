@@ -1,0 +1,17 @@
+// Hands a reply's names to the host's callback.
+#pragma once
+
+#include "commReceiver.h"
+#include "searchCall.h"
+
+namespace zelvan {
+
+// Raised when the host's callback raised a structured exception.
+struct ECallbackFailed {};
+
+// Reads the received payload (an empty payload reads as no files) and calls
+// the callback once. Raises the reader's failure for a rejected reply (the
+// callback is then not called) and ECallbackFailed.
+void DeliverResults(const TCommReceiver& receiver, const SearchArguments& arguments);
+
+}  // namespace zelvan

@@ -18,8 +18,16 @@ struct ExpectedExport {
   WORD ordinal;
 };
 
-// The whole export table, base 1.
-const std::vector<ExpectedExport> kExports = {};
+// The whole export table, base 1, undecorated names.
+const std::vector<ExpectedExport> kExports = {
+    {"FindW", 1},
+    {"FindA", 2},
+    {"_Find", 3},
+    {"FindD", 4},
+    {"LaunchZelvan", 5},
+    {"IsZelvanRunning", 6},
+    {"CheckRequirement", 7},
+};
 
 class DllImage : public testing::Test {
  protected:
@@ -72,11 +80,11 @@ TEST_F(DllImage, ImportsSystemDllsOnly) {
 
 TEST_F(DllImage, ExportsExactlyTheTable) {
   const IMAGE_DATA_DIRECTORY& dir = Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
-  if (kExports.empty() && dir.VirtualAddress == 0) return;
   ASSERT_NE(dir.VirtualAddress, 0u);
   const auto* exports = At<IMAGE_EXPORT_DIRECTORY>(dir.VirtualAddress);
   EXPECT_STREQ(At<char>(exports->Name), "zelvanlib.dll");
   EXPECT_EQ(exports->Base, 1u);
+  EXPECT_EQ(exports->NumberOfFunctions, kExports.size()) << "ordinals without names, or gaps";
   ASSERT_EQ(exports->NumberOfNames, kExports.size());
   const auto* names = At<DWORD>(exports->AddressOfNames);
   const auto* ordinals = At<WORD>(exports->AddressOfNameOrdinals);
@@ -90,6 +98,14 @@ TEST_F(DllImage, ExportsExactlyTheTable) {
     ASSERT_NE(hit, found.end()) << want.name << " is not exported";
     EXPECT_EQ(hit->ordinal, want.ordinal) << want.name;
   }
+}
+
+// The older name is the same entry, not a copy or a forwarder.
+TEST_F(DllImage, FindAliasIsTheSameEntry) {
+  const FARPROC findA = GetProcAddress(module_, "FindA");
+  ASSERT_NE(findA, nullptr);
+  EXPECT_EQ(GetProcAddress(module_, "_Find"), findA);
+  EXPECT_EQ(GetProcAddress(module_, MAKEINTRESOURCEA(3)), findA);
 }
 
 std::string VersionString(const std::vector<char>& block, const char* name) {

@@ -1,0 +1,35 @@
+// A host callback that keeps what one search handed it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelvan::test {
+
+struct CallbackCall {
+  bool itemsNull = true;
+  int32_t itemCount = 0;
+  int32_t total = 0;
+  int32_t reserved = 0;
+  DWORD threadId = 0;
+  // The names as the callback saw them: 8-bit ones as they are, UTF-16 ones
+  // as their code units.
+  std::vector<std::string> ansiNames;
+  std::vector<std::u16string> wideNames;
+};
+
+struct ResultCapture {
+  bool wide = false;
+  std::vector<CallbackCall> calls;
+  // Run inside the callback, after the call has been kept.
+  void (*then)(ResultCapture&) = nullptr;
+  // Free for the test's own use inside then.
+  void* context = nullptr;
+
+  static void __stdcall Callback(void* userData, void** items, int32_t itemCount, int32_t total, int32_t reserved);
+};
+
+}  // namespace zelvan::test

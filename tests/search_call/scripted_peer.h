@@ -1,0 +1,54 @@
+// Drives tests/peer's test_peer.exe: a search endpoint that follows a script.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+#include "test_process.h"
+
+namespace zelvan::test {
+
+struct PeerScript {
+  std::string reply;  // sent as it stands
+  bool neverReply = false;
+  int answer = 1;
+  DWORD ackDelayMs = 0;
+  DWORD replyDelayMs = 0;
+  int replies = 1;
+  std::string name = "AI_Zelvan_RPC_Server";
+};
+
+struct RecordedRequest {
+  std::string requesterTitle;
+  uint32_t requesterWindow = 0;
+  std::string text;
+};
+
+// Started and waited for in the constructor, closed in the destructor.
+class ScriptedPeer {
+ public:
+  explicit ScriptedPeer(const PeerScript& script);
+  ~ScriptedPeer();
+  ScriptedPeer(const ScriptedPeer&) = delete;
+  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+  HWND window() const { return window_; }
+  DWORD processId() const { return process_.id(); }
+  // Requests in arrival order.
+  std::vector<RecordedRequest> Requests() const;
+
+ private:
+  ScratchDir files_;
+  std::string recordPath_;
+  ChildProcess process_;
+  HWND window_ = nullptr;
+};
+
+// The path of the peer program in the build's program folder.
+std::string PeerProgram();
+
+}  // namespace zelvan::test

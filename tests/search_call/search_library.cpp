@@ -1,0 +1,123 @@
+#include "search_library.h"
+
+#include <stdexcept>
+
+namespace zelvan::test {
+namespace {
+
+using Slot = uint32_t;
+using Search14 = int32_t(__stdcall*)(Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot,
+                                     Slot);
+using Search15 = int32_t(__stdcall*)(Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot,
+                                     Slot);
+
+Slot Pointer(const void* p) { return static_cast<Slot>(reinterpret_cast<uintptr_t>(p)); }
+
+std::wstring Widen(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), wide.size());
+  wide.resize(length);
+  return wide;
+}
+
+BOOL CALLBACK KeepOwnEndpoint(HWND window, LPARAM list) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (process == GetCurrentProcessId() && std::string(className) == "TPUtilWindow") {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<SearchEntry> AllSearchEntries() {
+  std::vector<SearchEntry> entries;
+  for (bool byOrdinal : {false, true}) {
+    entries.push_back({"FindW", 1, TextForm::Wide, byOrdinal});
+    entries.push_back({"FindA", 2, TextForm::Ansi, byOrdinal});
+    entries.push_back({"_Find", 3, TextForm::Ansi, byOrdinal});
+    entries.push_back({"FindD", 4, TextForm::Counted, byOrdinal});
+  }
+  return entries;
+}
+
+std::string EntryLabel(const SearchEntry& entry) {
+  return entry.byOrdinal ? "ordinal" + std::to_string(entry.ordinal) : std::string(entry.name);
+}
+
+SearchLibrary::SearchLibrary() {
+  const std::string path = dir_.Copy(BinDir() + "zelvanlib.dll", "zelvanlib.dll");
+  module_ = LoadLibraryA(path.c_str());
+  if (!module_) throw std::runtime_error("cannot load " + path);
+}
+
+SearchLibrary::~SearchLibrary() { FreeLibrary(module_); }
+
+FARPROC SearchLibrary::Export(const char* name) const { return GetProcAddress(module_, name); }
+
+FARPROC SearchLibrary::Export(WORD ordinal) const {
+  return GetProcAddress(module_, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)));
+}
+
+int32_t SearchLibrary::Call(const SearchEntry& entry, const SearchSlots& s) const {
+  const FARPROC address = entry.byOrdinal ? Export(entry.ordinal) : Export(entry.name);
+  if (!address) throw std::runtime_error(EntryLabel(entry) + " is not exported");
+  const Slot q = Pointer(s.queryStr), cb = Pointer(reinterpret_cast<const void*>(s.callback)), ud = Pointer(s.userData),
+             dir = Pointer(s.queryDir), ex = Pointer(s.excludeDir), filter = Pointer(s.queryFilter);
+  if (entry.form == TextForm::Counted) {
+    return reinterpret_cast<Search15>(reinterpret_cast<void*>(address))(
+        q, cb, ud, dir, ex, filter, s.queryCount, s.queryFrom, s.spaceOr, s.wholeWords, s.caseSensitive, s.includeDir,
+        s.includeFiles, s.timeout, s.wideResults);
+  }
+  return reinterpret_cast<Search14>(reinterpret_cast<void*>(address))(
+      q, cb, ud, dir, ex, filter, s.queryCount, s.queryFrom, s.spaceOr, s.wholeWords, s.caseSensitive, s.includeDir,
+      s.includeFiles, s.timeout);
+}
+
+const SearchLibrary& Library() {
+  static const SearchLibrary library;
+  return library;
+}
+
+CountedBlock::CountedBlock(int32_t referenceCount, const std::string& chars, int32_t length)
+    : words_(2 + (chars.size() + 1 + 3) / 4, 0) {
+  words_[0] = static_cast<uint32_t>(referenceCount);
+  words_[1] = static_cast<uint32_t>(length);
+  chars.copy(reinterpret_cast<char*>(words_.data() + 2), chars.size());
+}
+
+TextArgument::TextArgument(TextForm form, const char* text) : form_(form), null_(text == nullptr) {
+  if (null_) return;
+  ansi_ = text;
+  wide_ = Widen(ansi_);
+  counted_.emplace(ansi_);
+}
+
+const void* TextArgument::get() const {
+  if (null_) return nullptr;
+  switch (form_) {
+    case TextForm::Wide:
+      return wide_.c_str();
+    case TextForm::Counted:
+      return counted_->chars();
+    case TextForm::Ansi:
+      break;
+  }
+  return ansi_.c_str();
+}
+
+bool WideNames(const SearchEntry& entry, const SearchSlots& slots) {
+  return entry.form == TextForm::Wide || (entry.form == TextForm::Counted && (slots.wideResults & 0xFF) != 0);
+}
+
+std::vector<HWND> OwnEndpointWindows() {
+  std::vector<HWND> found;
+  EnumWindows(&KeepOwnEndpoint, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace zelvan::test

@@ -1,0 +1,108 @@
+// The DLL's search exports as a host sees them: looked up by name or by
+// ordinal and called with 32-bit argument slots that the test fills by hand,
+// upper bytes of boolean and time-out slots included.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+
+namespace zelvan::test {
+
+enum class TextForm { Ansi, Wide, Counted };
+
+struct SearchEntry {
+  const char* name;
+  WORD ordinal;
+  TextForm form;
+  bool byOrdinal;
+};
+
+// Every way a host can reach a search: each export by name and by ordinal.
+std::vector<SearchEntry> AllSearchEntries();
+std::string EntryLabel(const SearchEntry& entry);
+
+using Callback = void(__stdcall*)(void* userData, void** items, int32_t itemCount, int32_t total, int32_t reserved);
+
+// The argument slots in export order; wideResults is passed to FindD only.
+struct SearchSlots {
+  const void* queryStr = nullptr;
+  Callback callback = nullptr;
+  void* userData = nullptr;
+  const void* queryDir = nullptr;
+  const void* excludeDir = nullptr;
+  const void* queryFilter = nullptr;
+  uint32_t queryCount = 0;
+  uint32_t queryFrom = 0;
+  uint32_t spaceOr = 0;
+  uint32_t wholeWords = 0;
+  uint32_t caseSensitive = 0;
+  uint32_t includeDir = 0;
+  uint32_t includeFiles = 0;
+  uint32_t timeout = 2000;
+  uint32_t wideResults = 0;
+};
+
+// A copy of the built DLL in a folder of its own (nothing lies beside it
+// unless a test puts it there), loaded for the object's lifetime.
+class SearchLibrary {
+ public:
+  SearchLibrary();
+  ~SearchLibrary();
+  SearchLibrary(const SearchLibrary&) = delete;
+  SearchLibrary& operator=(const SearchLibrary&) = delete;
+
+  const ScratchDir& dir() const { return dir_; }
+  FARPROC Export(const char* name) const;
+  FARPROC Export(WORD ordinal) const;
+  int32_t Call(const SearchEntry& entry, const SearchSlots& slots) const;
+
+ private:
+  ScratchDir dir_;
+  HMODULE module_ = nullptr;
+};
+
+// The copy all tests of a program share.
+const SearchLibrary& Library();
+
+// A FindD string block {reference count, length, characters, 0}; chars may
+// hold more than length characters, of which only length count.
+class CountedBlock {
+ public:
+  CountedBlock(int32_t referenceCount, const std::string& chars, int32_t length);
+  explicit CountedBlock(const std::string& text, int32_t referenceCount = 1)
+      : CountedBlock(referenceCount, text, static_cast<int32_t>(text.size())) {}
+  const char* chars() const { return reinterpret_cast<const char*>(words_.data() + 2); }
+  int32_t referenceCount() const { return static_cast<int32_t>(words_[0]); }
+
+ private:
+  std::vector<uint32_t> words_;
+};
+
+// One text argument in the form an entry takes; no text gives a null pointer.
+// Wide text is converted from the system ANSI code page.
+class TextArgument {
+ public:
+  TextArgument(TextForm form, const char* text);
+  const void* get() const;
+
+ private:
+  TextForm form_;
+  bool null_;
+  std::string ansi_;
+  std::wstring wide_;
+  std::optional<CountedBlock> counted_;
+};
+
+// Whether the callback receives UTF-16 names for this entry and these slots.
+bool WideNames(const SearchEntry& entry, const SearchSlots& slots);
+
+// Windows of the endpoint class that belong to this process.
+std::vector<HWND> OwnEndpointWindows();
+
+}  // namespace zelvan::test

@@ -30,7 +30,23 @@ test-win32: build-win32
 	scripts/wine-prefix.sh
 	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS)
 
-test: test-native test-win32
+test: test-native test-win32 test-fuzz
+
+# A short run of each fuzz target, where clang is there.
+.PHONY: test-fuzz
+test-fuzz: | deps
+	@if command -v clang++ >/dev/null; then scripts/fuzz.sh 20; else echo "clang++ not found: fuzzing skipped"; fi
+
+FUZZ_SECONDS ?= 600
+fuzz: | deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# Reply reading against two general JSON libraries; not part of test.
+bench:
+	scripts/install-deps.sh --bench
+	cmake -S bench -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build/bench -j $(JOBS)
+	build/bench/reply_read_bench
 
 # The main command: a real search through the DLL, the CLI and the stand-in
 # application. QUERY, DIR, EXCLUDE and COUNT pick the search (defaults:

@@ -15,7 +15,8 @@ Value Parse(std::u16string_view text);
 // backslash and slash get a backslash, \b \t \n \f \r stand for themselves,
 // ASCII letters and digits stay, and every other UTF-16 unit becomes \u and
 // four lowercase hex digits; so the text is pure ASCII. Integers in decimal;
-// floating numbers in their shortest exact form, non-finite ones as null.
+// floating numbers in their shortest exact form (negative zero as -0.0),
+// non-finite ones as null.
 std::u16string WriteCompact(const Value& v);
 
 // The same layout, but strings escape only a quotation mark and a backslash

@@ -17,6 +17,8 @@
 // can neither recurse nor allocate its way out of bounds.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -217,69 +219,84 @@ class Reader {
   }
 
   // A string in double or single quotes. Without escapes the result is a view
-  // of the text itself; otherwise it is decoded into scratch_.
+  // of the text itself; otherwise it is decoded into scratch_, which keeps its
+  // size between strings so that decoding only writes.
   std::u16string_view ReadQuoted() {
     const char16_t quote = *p_++;
     const char16_t* start = p_;
     ScanPlain(quote);
     if (Cur() == quote) return std::u16string_view(start, p_++ - start);
-    scratch_.assign(start, p_);
-    for (;;) {
-      const char16_t c = Cur();
-      if (c == quote) {
-        ++p_;
-        return scratch_;
-      }
-      if (c == 0) Fail("string left open");
-      ++p_;  // the backslash
-      switch (const char16_t e = Cur()) {
+    // Find the end first: the decoded text is no longer than the raw one.
+    while (Cur() != quote) {
+      if (Cur() == 0 || At(p_ + 1) == 0) Fail("string left open");
+      p_ += 2;
+      ScanPlain(quote);
+    }
+    const char16_t* const end = p_++;
+    if (scratch_.size() < static_cast<size_t>(end - start)) scratch_.resize(end - start);
+    char16_t* out = scratch_.data();
+    for (const char16_t* q = start; q < end; ++q) {
+      const char16_t* run = q;
+      q = FindAny(q, end, u'\\', u'\\', u'\\');
+      std::memcpy(out, run, (q - run) * sizeof *q);
+      out += q - run;
+      if (q == end) break;
+      switch (*++q) {
+        case u'b':
+          *out++ = u'\b';
+          break;
+        case u'f':
+          *out++ = u'\f';
+          break;
+        case u'n':
+          *out++ = u'\n';
+          break;
+        case u'r':
+          *out++ = u'\r';
+          break;
+        case u't':
+          *out++ = u'\t';
+          break;
+        case u'u':
+          *out++ = ReadHex4(q, end);
+          q += 4;
+          break;
         case u'"':
         case u'\'':
         case u'\\':
         case u'/':
-          scratch_ += e;
-          break;
-        case u'b':
-          scratch_ += u'\b';
-          break;
-        case u'f':
-          scratch_ += u'\f';
-          break;
-        case u'n':
-          scratch_ += u'\n';
-          break;
-        case u'r':
-          scratch_ += u'\r';
-          break;
-        case u't':
-          scratch_ += u'\t';
-          break;
-        case u'u':
-          scratch_ += ReadHex4();
+          *out++ = *q;
           break;
         default:
-          Fail(e == 0 ? "string left open" : "unknown escape");
+          p_ = q;
+          Fail("unknown escape");
       }
-      ++p_;
-      const char16_t* run = p_;
-      ScanPlain(quote);
-      scratch_.append(run, p_);
     }
+    return std::u16string_view(scratch_.data(), out - scratch_.data());
   }
 
-  void ScanPlain(char16_t quote) {
-    while (p_ < end_) {
-      const char16_t c = *p_;
-      if (c == quote || c == u'\\' || c == 0) break;
-      ++p_;
+  void ScanPlain(char16_t quote) { p_ = FindAny(p_, end_, quote, u'\\', 0); }
+
+  // The first of [p, end) equal to a, b or c, else end. Four code units at a
+  // time: a lane of x is zero exactly when (x - 1) & ~x has its top bit set.
+  static const char16_t* FindAny(const char16_t* p, const char16_t* end, char16_t a, char16_t b, char16_t c) {
+    constexpr uint64_t kOnes = 0x0001000100010001, kTops = 0x8000800080008000;
+    const uint64_t as = a * kOnes, bs = b * kOnes, cs = c * kOnes;
+    const auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kTops; };
+    for (; end - p >= 4; p += 4) {
+      uint64_t v;
+      std::memcpy(&v, p, sizeof v);
+      if (anyZero(v ^ as) | anyZero(v ^ bs) | anyZero(v ^ cs)) break;
     }
+    while (p < end && *p != a && *p != b && *p != c) ++p;
+    return p;
   }
 
-  // The four hex digits of a \u escape; leaves p_ on the last one.
-  char16_t ReadHex4() {
+  // The four hex digits after the u of a \u escape at q, within [q, end).
+  char16_t ReadHex4(const char16_t* q, const char16_t* end) {
     unsigned v = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char16_t c = At(++p_);
+    for (int i = 1; i <= 4; ++i) {
+      const char16_t c = i < end - q ? q[i] : 0;
       unsigned digit;
       if (IsDigit(c)) {
         digit = c - u'0';
@@ -288,6 +305,7 @@ class Reader {
       } else if (c >= u'A' && c <= u'F') {
         digit = c - u'A' + 10;
       } else {
+        p_ = q;
         Fail("\\u needs four hexadecimal digits");
       }
       v = v * 16 + digit;

@@ -26,17 +26,18 @@ class Value {
   using Array = std::vector<Value>;
   using Object = std::vector<Member>;
 
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : data_(b) {}
-  Value(int32_t i) : data_(int64_t{i}) {}
-  Value(int64_t i) : data_(i) {}
-  Value(double d) : data_(d) {}
-  Value(std::u16string s) : data_(std::move(s)) {}
-  Value(std::u16string_view s) : data_(std::u16string(s)) {}
-  Value(const char16_t* s) : data_(std::u16string(s)) {}
-  static Value MakeArray() { return Value(Array{}); }
-  static Value MakeObject() { return Value(Object{}); }
+  // Defined below Member, which they need complete.
+  Value();
+  Value(std::nullptr_t);
+  Value(bool b);
+  Value(int32_t i);
+  Value(int64_t i);
+  Value(double d);
+  Value(std::u16string s);
+  Value(std::u16string_view s);
+  Value(const char16_t* s);
+  static Value MakeArray();
+  static Value MakeObject();
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
 
@@ -68,11 +69,11 @@ class Value {
   Value& Append(Value v);
   Value& Add(std::u16string name, Value v);
 
-  friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
+  friend bool operator==(const Value& a, const Value& b);
 
  private:
-  explicit Value(Array a) : data_(std::move(a)) {}
-  explicit Value(Object o) : data_(std::move(o)) {}
+  explicit Value(Array a);
+  explicit Value(Object o);
 
   std::variant<std::monostate, bool, int64_t, double, std::u16string, Array, Object> data_;
 };
@@ -82,5 +83,20 @@ struct Member {
   Value value;
   friend bool operator==(const Member& a, const Member& b) = default;
 };
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : data_(b) {}
+inline Value::Value(int32_t i) : data_(int64_t{i}) {}
+inline Value::Value(int64_t i) : data_(i) {}
+inline Value::Value(double d) : data_(d) {}
+inline Value::Value(std::u16string s) : data_(std::move(s)) {}
+inline Value::Value(std::u16string_view s) : data_(std::u16string(s)) {}
+inline Value::Value(const char16_t* s) : data_(std::u16string(s)) {}
+inline Value::Value(Array a) : data_(std::move(a)) {}
+inline Value::Value(Object o) : data_(std::move(o)) {}
+inline Value Value::MakeArray() { return Value(Array{}); }
+inline Value Value::MakeObject() { return Value(Object{}); }
+inline bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
 }  // namespace zelvan::json

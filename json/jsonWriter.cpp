@@ -84,10 +84,12 @@ void AppendValue(std::u16string& out, const Value& v, Escapes escapes) {
       AppendNumber(out, v.AsInt64());
       break;
     case Kind::kDouble:
-      if (std::isfinite(v.AsDouble())) {
-        AppendNumber(out, v.AsDouble());
-      } else {
+      if (!std::isfinite(v.AsDouble())) {
         out += u"null";
+      } else if (v.AsDouble() == 0 && std::signbit(v.AsDouble())) {
+        out += u"-0.0";  // "-0" would read back as the integer 0
+      } else {
+        AppendNumber(out, v.AsDouble());
       }
       break;
     case Kind::kString:

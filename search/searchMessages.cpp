@@ -1,5 +1,7 @@
 #include "searchMessages.h"
 
+#include <algorithm>
+
 #include "json.h"
 #include "jsonDomBuilder.h"
 #include "jsonReader.h"
@@ -13,6 +15,8 @@ namespace {
 // is passed over without being built.
 class ReplySink {
  public:
+  explicit ReplySink(size_t textSize) : textSize_(textSize) {}
+
   void Null() {
     if (!Divert([](json::DomBuilder& b) { b.Null(); })) Scalar(json::Value());
   }
@@ -123,6 +127,7 @@ class ReplySink {
         if (!object) {
           hasList_ = true;
           names_.clear();
+          ReserveNames();
           return void(level_ = 2);
         }
         NoList();
@@ -154,11 +159,20 @@ class ReplySink {
     }
   }
 
+  // A count read before the list usually is its length; trusting it only as
+  // far as the text could hold elements like {"FileName":""} keeps a wrong
+  // or hostile count from reserving more than the text's own size.
+  void ReserveNames() {
+    const auto total = static_cast<int32_t>(static_cast<uint32_t>(count_));
+    if (total > 0) names_.reserve(std::min<size_t>(total, textSize_ / 16));
+  }
+
   void NoList() {
     hasList_ = false;
     names_.clear();
   }
 
+  const size_t textSize_;
   int level_ = 0;
   Name key_ = Name::kOther;
   int inner_ = 0;
@@ -189,7 +203,7 @@ std::u16string WriteSearchRequest(const SearchParameters& p) {
 }
 
 SearchReply ReadSearchReply(std::u16string_view text) {
-  ReplySink sink;
+  ReplySink sink(text.size());
   json::Reader<ReplySink>(text, sink).Run();
   return sink.Result();
 }

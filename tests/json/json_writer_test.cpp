@@ -41,6 +41,7 @@ TEST(JsonWriterTest, WritesCompactStructureAndNumbers) {
   v.Add(u"m", std::numeric_limits<int64_t>::max());
   v.Add(u"d", Value(2.5));
   v.Add(u"e", Value(1e300));
+  v.Add(u"z", Value(-0.0));
   v.Add(u"inf", Value(std::numeric_limits<double>::infinity()));
   v.Add(u"o", Value::MakeObject()).Add(u"x", nullptr);
   Value& list = v.Add(u"l", Value());
@@ -48,7 +49,7 @@ TEST(JsonWriterTest, WritesCompactStructureAndNumbers) {
   list.Append(false);
   list.Append(-1);
   EXPECT_EQ(WriteCompact(v),
-            u"{\"a\\u0020b\":[],\"n\":-9223372036854775808,\"m\":9223372036854775807,\"d\":2.5,\"e\":1e+300,"
+            u"{\"a\\u0020b\":[],\"n\":-9223372036854775808,\"m\":9223372036854775807,\"d\":2.5,\"e\":1e+300,\"z\":-0.0,"
             u"\"inf\":null,\"o\":{\"x\":null},\"l\":[true,false,-1]}");
 }
 

@@ -1,0 +1,234 @@
+// Reading a search reply, payload bytes to total + UTF-16 names, with our
+// reader and with two general JSON libraries on the same payload. Ours pays
+// for widening the bytes to UTF-16 first (the library converts through the
+// code page there); the others parse the bytes directly and convert only the
+// names. Ends with one line per size: their median time divided by ours, and
+// the peak heap use of our reading.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <rapidjson/document.h>
+#include <cstdio>
+#include <map>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "searchMessages.h"
+
+namespace {
+
+// Heap accounting, switched on only while memory is measured.
+bool gCounting = false;
+size_t gInUse = 0, gPeak = 0;
+
+void* Allocate(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  if (gCounting) {
+    gInUse += malloc_usable_size(p);
+    if (gInUse > gPeak) gPeak = gInUse;
+  }
+  return p;
+}
+
+void Release(void* p) {
+  if (p && gCounting) gInUse -= malloc_usable_size(p);
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+
+namespace {
+
+struct Reply {
+  int32_t total = 0;
+  std::vector<std::u16string> names;
+};
+
+// A reply as the service writes it: Windows paths, so every name has escapes.
+std::string MakePayload(int names) {
+  std::string payload = "{\"count\":" + std::to_string(names) + ",\"results\":[";
+  for (int i = 0; i < names; ++i) {
+    if (i) payload += ',';
+    payload += "{\"FileName\":\"C:\\\\Users\\\\someone\\\\Documents\\\\Project " + std::to_string(i % 97) +
+               "\\\\src\\\\file" + std::to_string(i) + ".txt\"}";
+  }
+  return payload + "]}";
+}
+
+std::u16string Utf8ToUtf16(const char* s, size_t n) {
+  std::u16string out;
+  out.reserve(n);
+  for (size_t i = 0; i < n;) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out += b;
+      i += 1;
+    } else if (b < 0xE0 && i + 1 < n) {
+      out += static_cast<char16_t>((b & 0x1F) << 6 | (s[i + 1] & 0x3F));
+      i += 2;
+    } else if (b < 0xF0 && i + 2 < n) {
+      out += static_cast<char16_t>((b & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      out += u'\uFFFD';
+      i += 1;
+    }
+  }
+  return out;
+}
+
+zelvan::SearchReply ReadOurs(const std::string& payload) {
+  const std::u16string text(payload.begin(), payload.end());
+  return zelvan::ReadSearchReply(text);
+}
+
+Reply ReadRapidJson(const std::string& payload) {
+  rapidjson::Document d;
+  d.Parse(payload.data(), payload.size());
+  Reply reply;
+  if (d.HasParseError() || !d.IsObject()) return reply;
+  const auto count = d.FindMember("count");
+  if (count != d.MemberEnd() && count->value.IsInt64()) reply.total = static_cast<int32_t>(count->value.GetInt64());
+  const auto results = d.FindMember("results");
+  if (results == d.MemberEnd() || !results->value.IsArray()) return reply;
+  reply.names.reserve(results->value.Size());
+  for (const auto& element : results->value.GetArray()) {
+    const auto name = element.IsObject() ? element.FindMember("FileName") : element.MemberEnd();
+    reply.names.push_back(element.IsObject() && name != element.MemberEnd() && name->value.IsString()
+                              ? Utf8ToUtf16(name->value.GetString(), name->value.GetStringLength())
+                              : std::u16string());
+  }
+  return reply;
+}
+
+Reply ReadNlohmann(const std::string& payload) {
+  const nlohmann::json d = nlohmann::json::parse(payload, nullptr, false);
+  Reply reply;
+  if (!d.is_object()) return reply;
+  if (const auto count = d.find("count"); count != d.end() && count->is_number_integer())
+    reply.total = static_cast<int32_t>(count->get<int64_t>());
+  const auto results = d.find("results");
+  if (results == d.end() || !results->is_array()) return reply;
+  reply.names.reserve(results->size());
+  for (const auto& element : *results) {
+    const auto name = element.is_object() ? element.find("FileName") : element.end();
+    if (element.is_object() && name != element.end() && name->is_string()) {
+      const auto& s = name->get_ref<const std::string&>();
+      reply.names.push_back(Utf8ToUtf16(s.data(), s.size()));
+    } else {
+      reply.names.emplace_back();
+    }
+  }
+  return reply;
+}
+
+const int kSizes[] = {10, 1000, 100000};
+std::map<int, std::string> gPayloads;
+
+template <class Read>
+void Bench(benchmark::State& state, Read read) {
+  const std::string& payload = gPayloads.at(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto reply = read(payload);
+    benchmark::DoNotOptimize(reply);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.size()));
+}
+
+// Keeps each run's median time, by reader and size.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.aggregate_name == "median")
+        medians[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+    }
+  }
+  std::map<std::string, std::map<std::string, double>> medians;
+};
+
+// Peak heap of reading the payload (UTF-16 copy and reply included), beyond
+// what was in use before.
+size_t PeakOfReading(const std::string& payload) {
+  gInUse = gPeak = 0;
+  gCounting = true;
+  {
+    const zelvan::SearchReply reply = ReadOurs(payload);
+    benchmark::DoNotOptimize(reply);
+  }
+  gCounting = false;
+  return gPeak;
+}
+
+// The same without the UTF-16 copy: the reader's own share.
+size_t PeakOfReaderAlone(const std::string& payload) {
+  const std::u16string text(payload.begin(), payload.end());
+  gInUse = gPeak = 0;
+  gCounting = true;
+  {
+    const zelvan::SearchReply reply = zelvan::ReadSearchReply(text);
+    benchmark::DoNotOptimize(reply);
+  }
+  gCounting = false;
+  return gPeak;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const int n : kSizes) {
+    gPayloads[n] = MakePayload(n);
+    // Every reader must see the same reply, or the race means nothing.
+    const auto ours = ReadOurs(gPayloads[n]);
+    const auto rapid = ReadRapidJson(gPayloads[n]);
+    const auto nlohmann = ReadNlohmann(gPayloads[n]);
+    if (ours.Total != n || ours.Names != rapid.names || ours.Names != nlohmann.names || rapid.total != n ||
+        nlohmann.total != n) {
+      std::fprintf(stderr, "readers disagree on the %d-name reply\n", n);
+      return 1;
+    }
+  }
+  for (const int n : kSizes) {
+    for (const auto& [name, read] : {std::pair<const char*, Reply (*)(const std::string&)>{"rapidjson", ReadRapidJson},
+                                     {"nlohmann", ReadNlohmann}}) {
+      benchmark::RegisterBenchmark(name, [read = read](benchmark::State& s) { Bench(s, read); })->Arg(n);
+    }
+    benchmark::RegisterBenchmark("ours", [](benchmark::State& s) { Bench(s, ReadOurs); })->Arg(n);
+  }
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=9";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf("\n");
+  for (const int n : kSizes) {
+    const std::string arg = std::to_string(n);
+    const double ours = reporter.medians["ours"][arg];
+    std::printf("reply-read %d names: speedup vs rapidjson %.2f, vs nlohmann %.2f\n", n,
+                reporter.medians["rapidjson"][arg] / ours, reporter.medians["nlohmann"][arg] / ours);
+  }
+  const std::string& payload = gPayloads.at(100000);
+  const double mb = 1 << 20;
+  const size_t total = PeakOfReading(payload), alone = PeakOfReaderAlone(payload);
+  std::printf(
+      "peak heap reading 100000 names: payload %.1f MiB; reader alone %.1f MiB (%.2fx payload); "
+      "with the UTF-16 copy of the payload %.1f MiB (%.2fx payload)\n",
+      payload.size() / mb, alone / mb, static_cast<double>(alone) / payload.size(), total / mb,
+      static_cast<double>(total) / payload.size());
+  return 0;
+}

@@ -1,0 +1,25 @@
+// The reader on any text: no crash, no undefined behaviour, and whatever it
+// accepts both writers write as text that reads back to the same value.
+#include <cstdlib>
+
+#include "fuzzText.h"
+#include "json.h"
+
+using namespace zelvan::json;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Value v;
+  try {
+    v = Parse(FuzzText(data, size));
+  } catch (const EJsonError&) {
+    return 0;
+  }
+  const std::u16string compact = WriteCompact(v);
+  for (const char16_t c : compact) {
+    if (c > 0x7F) std::abort();
+  }
+  if (WriteCompact(Parse(compact)) != compact) std::abort();
+  const std::u16string plain = WriteCompactPlain(v);
+  if (WriteCompactPlain(Parse(plain)) != plain) std::abort();
+  return 0;
+}

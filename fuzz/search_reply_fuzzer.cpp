@@ -1,0 +1,53 @@
+// The reply reader on any text: no crash, no undefined behaviour, and the
+// same answer as reading the reply's rules off the full parsed value.
+#include <cstdlib>
+
+#include "fuzzText.h"
+#include "json.h"
+#include "searchMessages.h"
+
+using namespace zelvan;
+
+namespace {
+
+SearchReply FromValue(const json::Value& reply) {
+  SearchReply expected;
+  const json::Value* count = reply.Find(u"count");
+  const auto total = static_cast<int32_t>(static_cast<uint32_t>(count ? count->AsInt64() : 0));
+  const json::Value* results = reply.Find(u"results");
+  if (total <= 0 || !results || results->kind() != json::Kind::kArray) return expected;
+  expected.HasFiles = true;
+  expected.Total = total;
+  for (const json::Value& element : results->Items()) {
+    const json::Value* name = element.Find(u"FileName");
+    expected.Names.push_back(!name                                 ? u""
+                             : name->kind() == json::Kind::kString ? name->AsString()
+                                                                   : json::WriteCompactPlain(*name));
+  }
+  return expected;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::u16string text = FuzzText(data, size);
+  bool parsed = true, read = true;
+  json::Value value;
+  SearchReply reply;
+  try {
+    value = json::Parse(text);
+  } catch (const json::EJsonError&) {
+    parsed = false;
+  }
+  try {
+    reply = ReadSearchReply(text);
+  } catch (const json::EJsonError&) {
+    read = false;
+  }
+  if (parsed != read) std::abort();
+  if (!parsed) return 0;
+  const SearchReply expected = FromValue(value);
+  if (reply.HasFiles != expected.HasFiles || reply.Total != expected.Total || reply.Names != expected.Names)
+    std::abort();
+  return 0;
+}

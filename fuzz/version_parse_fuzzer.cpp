@@ -1,0 +1,18 @@
+// The version parser on any text: no crash, no undefined behaviour (its
+// accumulation wraps by design), and the packed form always round-trips.
+#include <cstdlib>
+#include <string_view>
+
+#include "verUtil.h"
+
+using namespace zelvan;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const TVersionRec version = ParseVersion(std::string_view(reinterpret_cast<const char*>(data), size));
+  const TVersionRec back = Int64ToVersion(VersionToInt64(version));
+  if (back.Major != version.Major || back.Minor != version.Minor || back.Release != version.Release ||
+      back.Build != version.Build)
+    std::abort();
+  if (CompareVersion(version, back) != 0) std::abort();
+  return 0;
+}

@@ -47,6 +47,7 @@ bench:
 	cmake -S bench -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	build/bench/reply_read_bench
+	$(MAKE) $(WIN32)/CMakeCache.txt && scripts/bench-e2e.sh
 
 # The main command: a real search through the DLL, the CLI and the stand-in
 # application. QUERY, DIR, EXCLUDE and COUNT pick the search (defaults:

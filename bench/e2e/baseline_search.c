@@ -52,8 +52,8 @@ int BaselineSearch(const char *request, unsigned long length, unsigned long time
   reply->length = 0;
   pending.reply = reply;
   pending.arrived = 0;
-  window = CreateWindowExA(WS_EX_TOOLWINDOW, CLIENT_CLASS, "", WS_POPUP, 0, 0, 0, 0, NULL, NULL,
-                           RegisteredInstance(), NULL);
+  window =
+      CreateWindowExA(WS_EX_TOOLWINDOW, CLIENT_CLASS, "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, RegisteredInstance(), NULL);
   if (!window) return -1;
   SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)&pending);
   wsprintfA(name, "T%lu%lu", GetCurrentProcessId(), (unsigned long)(UINT_PTR)window);

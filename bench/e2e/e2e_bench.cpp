@@ -4,9 +4,11 @@
 // memory of a large reply and the processor time of a wait that never ends.
 //
 //   e2e_bench [--calls N]          the whole run (N calls per small size)
-//   e2e_bench --peak-memory FILE   one large search in this fresh process;
-//                                  writes its extra peak commit to FILE
+//   e2e_bench --peak-memory ours|baseline FILE
+//                                  one large search in this fresh process;
+//                                  writes how far its memory peaked to FILE
 #include <windows.h>
+// psapi.h needs windows.h first.
 #include <psapi.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 
 #include "ansiText.h"
 #include "baseline_search.h"
+#include "reply_phases.h"
 #include "searchMessages.h"
 #include "test_paths.h"
 #include "test_process.h"
@@ -162,7 +165,8 @@ void CheckSameRequest(const zelvan::test::ScratchDir& scratch, const std::string
   }
   std::istringstream lines(ReadAll(record));
   std::vector<std::string> sent;
-  for (std::string line; std::getline(lines, line);) sent.push_back(line.substr(line.find('\t', line.find('\t') + 1) + 1));
+  for (std::string line; std::getline(lines, line);)
+    sent.push_back(line.substr(line.find('\t', line.find('\t') + 1) + 1));
   if (sent.size() != 2 || sent[0] != request || sent[1] != request) {
     throw std::runtime_error("the library and the baseline sent different requests");
   }
@@ -172,8 +176,8 @@ void Overhead(const zelvan::test::ScratchDir& scratch, const std::string& reques
   const std::string reply = ReplyText(names);
   ServicePeer peer("--reply-file " + Quoted(scratch.WriteFile("reply" + std::to_string(names) + ".json", reply)));
   for (int i = 0; i < 3; ++i) {
-    TimeOurs(names);
     TimeBaseline(request, reply.size());
+    TimeOurs(names);
   }
   std::vector<double> ours, baseline;
   for (int i = 0; i < calls; ++i) {
@@ -195,28 +199,54 @@ PROCESS_MEMORY_COUNTERS_EX MemoryCounters() {
   return counters;
 }
 
-// Runs in a fresh process, so that the peak is this call's alone.
-int PeakMemoryChild(const std::string& outFile) {
+// The larger of the commit peak and the working-set peak over where they
+// stood before: Wine reports no commit peak (only the current figure), but
+// keeps a true working-set peak.
+double PeakGrowth(const PROCESS_MEMORY_COUNTERS_EX& before, const PROCESS_MEMORY_COUNTERS_EX& after) {
+  const double commit = static_cast<double>(after.PeakPagefileUsage) - before.PagefileUsage;
+  const double workingSet = static_cast<double>(after.PeakWorkingSetSize) - before.WorkingSetSize;
+  return std::max(commit, workingSet);
+}
+
+// Runs in a fresh process, so that the peak is this one call's.
+int PeakMemoryChild(const std::string& contender, const std::string& outFile) {
+  const std::string request = RequestText();
   const PROCESS_MEMORY_COUNTERS_EX before = MemoryCounters();
-  Delivery delivery;
-  const int result = OurSearch(delivery, kReplyTimeout);
+  bool delivered;
+  if (contender == "baseline") {
+    BaselineReply reply;
+    delivered = BaselineSearch(request.data(), request.size(), kReplyTimeout, &reply) == 0 && reply.length;
+    BaselineFree(&reply);
+  } else {
+    Delivery delivery;
+    delivered = OurSearch(delivery, kReplyTimeout) == FIND_OK && delivery.items == kLargeReply;
+  }
   const PROCESS_MEMORY_COUNTERS_EX after = MemoryCounters();
-  if (result != FIND_OK || delivery.items != kLargeReply) return 1;
-  std::ofstream(outFile) << after.PeakPagefileUsage - before.PrivateUsage;
+  if (!delivered) return 1;
+  std::ofstream(outFile) << PeakGrowth(before, after);
   return 0;
+}
+
+double PeakOfOneCall(const zelvan::test::ScratchDir& scratch, const std::string& contender) {
+  const std::string outFile = scratch.path() + "peak_" + contender + ".txt";
+  char self[MAX_PATH];
+  const std::string program(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
+  zelvan::test::ChildProcess child(program, "--peak-memory " + contender + " " + Quoted(outFile));
+  if (child.Wait(120000) != 0) throw std::runtime_error("the peak memory run of the " + contender + " failed");
+  return std::stod(ReadAll(outFile));
 }
 
 void PeakMemory(const zelvan::test::ScratchDir& scratch) {
   const std::string reply = ReplyText(kLargeReply);
   ServicePeer peer("--reply-file " + Quoted(scratch.WriteFile("reply_peak.json", reply)));
-  const std::string outFile = scratch.path() + "peak.txt";
-  char self[MAX_PATH];
-  const std::string program(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
-  zelvan::test::ChildProcess child(program, "--peak-memory " + Quoted(outFile));
-  if (child.Wait(120000) != 0) throw std::runtime_error("the peak memory run failed");
-  const double extra = std::stod(ReadAll(outFile));
-  std::printf("peak extra memory at %d names: %.2f x payload  (%.1f MB over a %.1f MB reply)\n", kLargeReply,
-              extra / reply.size(), extra / 1e6, reply.size() / 1e6);
+  const double ours = PeakOfOneCall(scratch, "ours"), baseline = PeakOfOneCall(scratch, "baseline");
+  // What the bare protocol costs on this platform (its own buffers for the
+  // message) is the baseline's; the library's share is what it needs beyond.
+  const double payload = reply.size();
+  std::printf(
+      "peak extra memory at %d names: %.2f x payload  (library's own, beyond the baseline's %.2f x; "
+      "whole call %.2f x of %.1f MB)\n",
+      kLargeReply, (ours - baseline) / payload, baseline / payload, ours / payload, payload / 1e6);
   std::fflush(stdout);
 }
 
@@ -248,7 +278,7 @@ void BusyWait() {
 
 int main(int argc, char** argv) {
   try {
-    if (argc == 3 && std::string(argv[1]) == "--peak-memory") return PeakMemoryChild(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--peak-memory") return PeakMemoryChild(argv[2], argv[3]);
     int calls = 200;
     if (argc == 3 && std::string(argv[1]) == "--calls") calls = std::max(1, std::atoi(argv[2]));
     const zelvan::test::ScratchDir scratch;
@@ -257,6 +287,7 @@ int main(int argc, char** argv) {
     Overhead(scratch, request, 0, calls);
     Overhead(scratch, request, 1000, calls);
     Overhead(scratch, request, kLargeReply, std::max(1, calls / 10));
+    PrintReplyPhases(ReplyText(kLargeReply), 10);
     PeakMemory(scratch);
     BusyWait();
     return 0;

@@ -57,14 +57,16 @@ void EnsureClassRegistered() {
 
 }  // namespace
 
-TUtilWindow::TUtilWindow(TWindowMessageHandler& handler) {
+TUtilWindow::TUtilWindow(TWindowMessageHandler& handler) : handler_(handler) {
   EnsureClassRegistered();
   UniqueWindow window(CreateWindowExA(WS_EX_TOOLWINDOW, UTIL_WINDOW_CLASS, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                       ThisModule(), nullptr));
   if (!window) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExA");
   {
     std::lock_guard guard(Lock());
-    Bindings().emplace(window.get(), &handler);
+    // A binding left by a window that someone else destroyed must not catch
+    // a new window that happens to get the same handle.
+    Bindings().insert_or_assign(window.get(), &handler);
   }
   SetWindowLongPtrA(window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BoundWindowProc));
   window_ = window.release();
@@ -75,7 +77,8 @@ TUtilWindow::~TUtilWindow() {
   // default procedure and never a handler that is being destroyed.
   {
     std::lock_guard guard(Lock());
-    Bindings().erase(window_);
+    const auto bound = Bindings().find(window_);
+    if (bound != Bindings().end() && bound->second == &handler_) Bindings().erase(bound);
   }
   DestroyWindow(window_);
 }

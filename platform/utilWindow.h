@@ -31,6 +31,7 @@ class TUtilWindow {
   HWND get() const { return window_; }
 
  private:
+  TWindowMessageHandler& handler_;
   HWND window_;
 };
 

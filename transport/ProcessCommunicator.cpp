@@ -76,6 +76,7 @@ bool TCommunicator::Dispatch(const MSG& msg) {
 LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
     case WM_COPYDATA:
+      if (!lParam) return 0;  // no frame at all
       return Receive(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_COMMDATA:
       Deliver(wParam);

@@ -38,7 +38,8 @@ class TCommunicator : public TComponent, private TWindowMessageHandler {
   void SetName(const std::string& name) override;
 
   // from: the sender's title when the payload is delivered (empty when the
-  // sender has gone), at most 259 characters.
+  // sender has gone), at most 259 characters. OnData must not destroy the
+  // endpoint it is called for.
   using TOnData = std::function<void(TCommunicator& sender, std::string from, TBytes buf)>;
   TOnData OnData;
   // When set, a payload from a window it refuses is answered 0 and dropped.

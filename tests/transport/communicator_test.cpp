@@ -37,9 +37,8 @@ struct Recorder {
 
 TBytes Bytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
 
-LRESULT SendFrame(HWND to, HWND from, ULONG_PTR tag, const TBytes& payload) {
-  COPYDATASTRUCT frame{tag, static_cast<DWORD>(payload.size()), const_cast<uint8_t*>(payload.data())};
-  return SendMessageA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&frame));
+LRESULT SendFrame(HWND to, HWND from, const COPYDATASTRUCT* frame) {
+  return SendMessageA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(frame));
 }
 
 std::string Title(HWND window) {
@@ -149,13 +148,19 @@ TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
                                                       Received{from, binary}, Received{from, {}}));
 }
 
-TEST(CommunicatorTest, ForeignTagIsAcknowledgedAndDropped) {
+TEST(CommunicatorTest, OnlyTaggedWellFormedFramesAreTaken) {
   Recorder receiver;
   TCommunicator sender(nullptr);
-  EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), sender.Handle(), 0xFF99FE, Bytes("x")), 1);
-  EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), sender.Handle(), 0, {}), 1);
-  EXPECT_EQ(PumpQueued(receiver.endpoint), 0);
-  EXPECT_THAT(receiver.received, testing::IsEmpty());
+  char data[] = "xyz";
+  const COPYDATASTRUCT foreign{0xFF99FE, 3, data}, untagged{0, 0, nullptr}, noData{COMM_DATA_TAG, 5, nullptr},
+      good{COMM_DATA_TAG, 3, data};
+  struct {
+    const COPYDATASTRUCT* frame;
+    LRESULT answer;
+  } const cases[] = {{&foreign, 1}, {&untagged, 1}, {&noData, 0}, {nullptr, 0}, {&good, 1}};
+  for (const auto& c : cases) EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), sender.Handle(), c.frame), c.answer);
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", Bytes("xyz")}));
 }
 
 TEST(CommunicatorTest, SenderNameIsReadAtDeliveryAndCut) {

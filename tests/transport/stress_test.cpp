@@ -28,8 +28,8 @@ int WindowsLeft() {
 }
 
 // Each thread sends one payload through each of its 250 pairs; a payload that
-// reaches the wrong endpoint, comes from the wrong sender or is lost counts
-// as a fault.
+// reaches the wrong endpoint, comes from the wrong sender, arrives twice or is
+// lost counts as a fault.
 TEST(CommunicatorStressTest, ManyThreadsMakeAndDropEndpoints) {
   constexpr int kThreads = 8, kPairs = 250;
   {
@@ -52,11 +52,15 @@ TEST(CommunicatorStressTest, ManyThreadsMakeAndDropEndpoints) {
           ++got;
           if (from != sender.Name() || AnsiDefault().BytesToText(buf) != payload) ++faults;
         };
-        if (!sender.SendText(receiver.Name(), payload)) ++faults;
-        if (!PumpUntil(
-                receiver, [&] { return got > 0; }, 20000))
+        const bool sent = sender.SendText(receiver.Name(), payload);
+        const bool arrived = PumpUntil(
+            receiver, [&] { return got > 0; }, 20000);
+        PumpQueued(receiver);  // a second delivery would show here
+        if (!sent || !arrived || got != 1) {
           ++faults;
-        if (got == 1) ++delivered;
+          break;  // one fault is enough to fail; do not wait out the others
+        }
+        ++delivered;
       }
     });
   }

@@ -10,6 +10,8 @@
 // Each request is appended to the record file as one line:
 //   <requester title> TAB <requester window, decimal> TAB <request bytes>
 // (request texts hold only ASCII characters and no line breaks).
+// Every "%REQUESTER%" in the reply is replaced by the requester's title, so
+// that a test can tell which request a reply answers.
 // Started as the application is launched (" -tray" and nothing else), it only
 // appends its command line to "<its own path>.launches" and exits.
 #include <windows.h>
@@ -31,6 +33,7 @@ constexpr char kEndpointClass[] = "TPUtilWindow";
 constexpr char kMarkerClass[] = "TestPeerMarker";
 constexpr UINT_PTR kLifetimeTimer = 1;
 constexpr UINT_PTR kFirstReplyTimer = 100;
+constexpr UINT kReplyNow = WM_APP + 1;
 
 struct Script {
   std::string name = zelvan::SERVER_WINDOW_NAME;
@@ -109,9 +112,19 @@ std::string TitleOf(HWND window) {
   return title;
 }
 
+std::string ReplyFor(HWND requester) {
+  static const std::string token = "%REQUESTER%";
+  std::string reply = script.reply;
+  const std::string title = TitleOf(requester);
+  for (size_t at = reply.find(token); at != std::string::npos; at = reply.find(token, at + title.size())) {
+    reply.replace(at, token.size(), title);
+  }
+  return reply;
+}
+
 void SendReplies(HWND self, HWND requester) {
-  COPYDATASTRUCT frame{kDataTag, static_cast<DWORD>(script.reply.size()),
-                       script.reply.empty() ? nullptr : script.reply.data()};
+  std::string reply = ReplyFor(requester);
+  COPYDATASTRUCT frame{kDataTag, static_cast<DWORD>(reply.size()), reply.empty() ? nullptr : reply.data()};
   for (int i = 0; i < script.replies; ++i) {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(requester, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&frame),
@@ -130,7 +143,11 @@ LRESULT OnRequest(HWND self, HWND requester, const COPYDATASTRUCT& frame) {
   if (script.ackDelay) Sleep(script.ackDelay);
   // The reply goes out only after this acknowledgement has released the
   // requester, which blocks while it waits for it.
-  if (script.answer && !script.neverReply) {
+  // A reply without delay is posted rather than timed: a timer's shortest
+  // period (about 10 ms) would otherwise dominate a run of many searches.
+  if (script.answer && !script.neverReply && !script.replyDelay) {
+    PostMessageA(self, kReplyNow, reinterpret_cast<WPARAM>(requester), 0);
+  } else if (script.answer && !script.neverReply) {
     const UINT_PTR timer = nextReplyTimer++;
     pendingReplies[timer] = requester;
     SetTimer(self, timer, script.replyDelay, nullptr);
@@ -151,6 +168,9 @@ LRESULT CALLBACK PeerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         pendingReplies.erase(pending);
         SendReplies(window, requester);
       }
+      return 0;
+    case kReplyNow:
+      SendReplies(window, reinterpret_cast<HWND>(wParam));
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -1,0 +1,200 @@
+// Many searches in a row and on many threads: each gets the reply meant for
+// its own endpoint, and the process's handles, windows and private memory end
+// where they started.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "result_capture.h"
+#include "scripted_peer.h"
+#include "search_fixture.h"
+
+namespace zelvan::test {
+namespace {
+
+// Under Wine one search takes about 2 ms, so this many take some 20 s.
+constexpr int kSequentialSearches = 10000;
+constexpr int kWarmUpSearches = 200;
+constexpr int kThreads = 16;
+constexpr int kSearchesPerThread = 100;
+
+constexpr size_t kHandleSlack = 16;
+// A leak of 100 bytes a search would exceed this.
+constexpr SIZE_T kPrivateBytesSlack = SIZE_T{1} << 20;
+
+const PeerScript kEchoPeer{.reply = R"({"count":1,"results":[{"FileName":"%REQUESTER%"}]})"};
+
+BOOL CALLBACK CountOwnWindow(HWND window, LPARAM count) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId()) ++*reinterpret_cast<size_t*>(count);
+  return TRUE;
+}
+
+size_t OwnWindows() {
+  size_t count = 0;
+  EnumWindows(&CountOwnWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// Counted in the system's handle table: Wine's GetProcessHandleCount
+// reports 0 whatever the process holds.
+size_t OwnHandles() {
+  struct Entry {
+    PVOID object;
+    ULONG_PTR processId, handle;
+    ULONG access;
+    USHORT creatorBackTrace, type;
+    ULONG attributes, reserved;
+  };
+  struct Table {
+    ULONG_PTR count, reserved;
+    Entry entries[1];
+  };
+  constexpr ULONG kExtendedHandleInformation = 64;
+  constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+  using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  std::vector<char> buffer(size_t{1} << 16);
+  LONG status;
+  ULONG needed = 0;
+  while ((status = query(kExtendedHandleInformation, buffer.data(), buffer.size(), &needed)) == kInfoLengthMismatch) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (status != 0) return 0;
+  const auto& table = *reinterpret_cast<const Table*>(buffer.data());
+  size_t own = 0;
+  for (ULONG_PTR i = 0; i < table.count; ++i) own += table.entries[i].processId == GetCurrentProcessId();
+  return own;
+}
+
+// Private bytes: PagefileUsage, the same commit charge as PrivateUsage on
+// Windows and the one of the two that Wine fills in.
+SIZE_T PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  return memory.PagefileUsage;
+}
+
+struct Resources {
+  size_t handles = OwnHandles();
+  size_t windows = OwnWindows();
+  SIZE_T privateBytes = PrivateBytes();
+};
+
+BOOL CALLBACK KeepEndpointTitle(HWND window, LPARAM title) {
+  char className[64] = {}, text[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (std::string(className) != "TPUtilWindow") return TRUE;
+  GetWindowTextA(window, text, sizeof text);
+  *reinterpret_cast<std::string*>(title) = text;
+  return FALSE;
+}
+
+// Inside the callback the search's endpoint is this thread's only one.
+void KeepOwnEndpointTitle(ResultCapture& capture) {
+  EnumThreadWindows(GetCurrentThreadId(), &KeepEndpointTitle, reinterpret_cast<LPARAM>(capture.context));
+}
+
+void KeepOwnWindowCount(ResultCapture& capture) { *static_cast<size_t*>(capture.context) = OwnWindows(); }
+
+// What went wrong with one search through entry; empty when it got its own reply.
+std::string Search(const SearchEntry& entry) {
+  const TextArgument query(entry.form, "load");
+  std::string ownTitle;
+  ResultCapture capture;
+  capture.then = &KeepOwnEndpointTitle;
+  capture.context = &ownTitle;
+  SearchSlots slots;
+  slots.queryStr = query.get();
+  slots.callback = &ResultCapture::Callback;
+  slots.userData = &capture;
+  slots.timeout = 30000;
+  slots.wideResults = 1;
+  capture.wide = WideNames(entry, slots);
+  const int32_t result = Library().Call(entry, slots);
+  if (result != 0) return "result " + std::to_string(result);
+  if (capture.calls.size() != 1) return std::to_string(capture.calls.size()) + " callbacks";
+  std::vector<std::string> names = capture.calls[0].ansiNames;
+  for (const std::u16string& wide : capture.calls[0].wideNames) names.emplace_back(wide.begin(), wide.end());
+  if (names.size() != 1) return std::to_string(names.size()) + " names";
+  if (ownTitle.empty() || names[0] != ownTitle) return "reply for " + names[0] + " reached " + ownTitle;
+  return {};
+}
+
+size_t WindowsDuringASearch() {
+  size_t windows = 0;
+  ResultCapture capture;
+  capture.then = &KeepOwnWindowCount;
+  capture.context = &windows;
+  SearchSlots slots;
+  slots.queryStr = "load";
+  slots.callback = &ResultCapture::Callback;
+  slots.userData = &capture;
+  Library().Call({"FindA", 2, TextForm::Ansi, false}, slots);
+  return windows;
+}
+
+TEST_F(SearchTest, SequentialSearchesLeaveNothingBehind) {
+  const ScriptedPeer peer(kEchoPeer);
+  const SearchEntry findW{"FindW", 1, TextForm::Wide, false};
+  for (int i = 0; i < kWarmUpSearches; ++i) ASSERT_EQ(Search(findW), "") << "warm-up search " << i;
+  const Resources before;
+
+  const DWORD start = GetTickCount();
+  int failures = 0;
+  std::string firstFailure;
+  for (int i = 0; i < kSequentialSearches; ++i) {
+    const std::string failure = Search(findW);
+    if (failure.empty()) continue;
+    if (failures++ == 0) firstFailure = "search " + std::to_string(i) + ": " + failure;
+  }
+  const DWORD elapsed = Since(start);
+  const Resources after;
+  std::printf("%d searches in %lu ms; handles %zu -> %zu, windows %zu -> %zu, private bytes %lu -> %lu\n",
+              kSequentialSearches, static_cast<unsigned long>(elapsed), before.handles, after.handles, before.windows,
+              after.windows, static_cast<unsigned long>(before.privateBytes),
+              static_cast<unsigned long>(after.privateBytes));
+
+  EXPECT_EQ(failures, 0) << firstFailure;
+  EXPECT_GT(before.handles, 0u);
+  EXPECT_LE(after.handles, before.handles + kHandleSlack);
+  EXPECT_EQ(after.windows, before.windows);
+  // Wine adds a window of its own beside the endpoint while the thread has one.
+  EXPECT_GT(WindowsDuringASearch(), before.windows) << "the window count does not see the search's endpoint";
+  EXPECT_GT(before.privateBytes, 0u);
+  EXPECT_LE(after.privateBytes, before.privateBytes + kPrivateBytesSlack);
+}
+
+TEST_F(SearchTest, SearchesOnManyThreadsEachGetTheirOwnReply) {
+  const ScriptedPeer peer(kEchoPeer);
+  const std::vector<SearchEntry> entries = AllSearchEntries();
+  std::vector<std::vector<std::string>> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kSearchesPerThread; ++i) {
+        const std::string failure = Search(entries[(t + i) % entries.size()]);
+        if (!failure.empty()) failures[t].push_back("search " + std::to_string(i) + ": " + failure);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_TRUE(failures[t].empty()) << "thread " << t << ", first of " << failures[t].size() << ": "
+                                     << failures[t].front();
+  }
+}
+
+}  // namespace
+}  // namespace zelvan::test

@@ -28,7 +28,8 @@ test-native: build-native
 
 test-win32: build-win32
 	scripts/wine-prefix.sh
-	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS)
+	scripts/wine-warm.sh
+	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS); rc=$$?; scripts/wine-stop.sh; exit $$rc
 
 test: test-native test-win32 test-fuzz
 

@@ -23,8 +23,14 @@ void CallWith(std::vector<Text> names, int32_t total, const SearchArguments& arg
 
 }  // namespace
 
-void DeliverResults(const TCommReceiver& receiver, const SearchArguments& arguments) {
-  SearchReply reply = ReadSearchReply(AnsiToUtf16(AnsiDefault().BytesToText(receiver.Payload)));
+void DeliverResults(TBytes payload, const SearchArguments& arguments) {
+  // The converter's text is the payload byte for byte, so the bytes are read
+  // in place rather than copied into a text first, and released as soon as
+  // they are converted: a large reply then costs one copy less at its peak.
+  std::u16string text = AnsiToUtf16(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()));
+  payload = TBytes();
+  SearchReply reply = ReadSearchReply(text);
+  text = std::u16string();
   if (!arguments.Callback) return;  // outside the contract: never call through null
   if (!reply.HasFiles) {
     if (!CallGuarded(arguments.Callback, arguments.UserData, nullptr, 0, 0)) throw ECallbackFailed{};

@@ -1,8 +1,8 @@
 // Hands a reply's names to the host's callback.
 #pragma once
 
-#include "commReceiver.h"
 #include "searchCall.h"
+#include "uEncoding.h"
 
 namespace zelvan {
 
@@ -12,6 +12,6 @@ struct ECallbackFailed {};
 // Reads the received payload (an empty payload reads as no files) and calls
 // the callback once. Raises the reader's failure for a rejected reply (the
 // callback is then not called) and ECallbackFailed.
-void DeliverResults(const TCommReceiver& receiver, const SearchArguments& arguments);
+void DeliverResults(TBytes payload, const SearchArguments& arguments);
 
 }  // namespace zelvan

@@ -57,13 +57,17 @@ int32_t Search(const SearchArguments& arguments) {
     ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
   // Only the process that owns the service window may answer: any other
-  // program on the desktop could otherwise slip in its own "reply".
-  const DWORD service = ProcessOf(FindWindowA(endpoint.PeerClass().c_str(), SERVER_WINDOW_NAME));
-  endpoint.AcceptSender = [service](HWND sender) { return service != 0 && ProcessOf(sender) == service; };
+  // program on the desktop could otherwise slip in its own "reply". The owner
+  // is read once the request is delivered, from the window that took it (the
+  // service may have come up only just before the send); the blocking send
+  // lets no payload in before that.
+  DWORD service = 0;
+  endpoint.AcceptSender = [&service](HWND sender) { return service != 0 && ProcessOf(sender) == service; };
   const SearchParameters parameters = RequestParameters(arguments);
 
   const DWORD start = GetTickCount();
   const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(parameters)));
+  if (sent) service = ProcessOf(FindWindowA(endpoint.PeerClass().c_str(), SERVER_WINDOW_NAME));
   if (!sent) result = FIND_SEND_FAILED;
   while (sent) {
     MSG message;
@@ -74,7 +78,7 @@ int32_t Search(const SearchArguments& arguments) {
       break;
     }
   }
-  if (sent) DeliverResults(receiver, arguments);
+  if (sent) DeliverResults(std::move(receiver.Payload), arguments);
   return result;
 }
 

@@ -18,6 +18,20 @@ TEST(AnsiTextTest, ConvertsEveryCharacterZerosIncluded) {
   EXPECT_EQ(Utf16ToAnsi(u""), "");
 }
 
+// Pure ASCII takes a shortcut past the system's conversion; it must give
+// what the system gives, on its own and next to a byte of the upper half.
+TEST(AnsiTextTest, AsciiShortcutAgreesWithTheSystem) {
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+  std::u16string expected(ascii.size(), u'\0');
+  ASSERT_EQ(MultiByteToWideChar(GetACP(), 0, ascii.data(), static_cast<int>(ascii.size()),
+                                reinterpret_cast<wchar_t*>(expected.data()), static_cast<int>(expected.size())),
+            0x80);
+  EXPECT_EQ(AnsiToUtf16(ascii), expected);
+  const std::u16string mixed = AnsiToUtf16(ascii + "\xE9");
+  EXPECT_EQ(mixed.substr(0, 0x80), expected);
+}
+
 class Cp1252Test : public testing::Test {
  protected:
   void SetUp() override {

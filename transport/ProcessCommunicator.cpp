@@ -9,10 +9,6 @@ namespace zelvan {
 
 namespace {
 
-// A received payload waiting for delivery: the sender's window (32 bits), the
-// payload length n (32 bits), the n payload bytes and one spare byte.
-constexpr size_t RECORD_HEADER = 8;
-constexpr size_t RECORD_SPARE = 1;
 constexpr int TITLE_BUFFER = 260;  // titles and class names: at most 259 characters
 
 // Read without WM_GETTEXT: a sender window of another thread of this process
@@ -97,16 +93,12 @@ LRESULT TCommunicator::Receive(HWND sender, const COPYDATASTRUCT& frame) noexcep
   }
   if (frame.dwData != COMM_DATA_TAG) return 1;  // acknowledged and dropped
   const uint32_t length = frame.cbData;
-  if (length > std::numeric_limits<size_t>::max() - RECORD_HEADER - RECORD_SPARE) return 0;
   if (length > 0 && !frame.lpData) return 0;
   WPARAM key = 0;
   try {
     // Unlike an acknowledgement, 0 tells the sender the payload was not taken.
-    std::unique_ptr<uint8_t[]> record(new uint8_t[RECORD_HEADER + length + RECORD_SPARE]);
-    const uint32_t senderBits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(sender));
-    std::memcpy(record.get(), &senderBits, 4);
-    std::memcpy(record.get() + 4, &length, 4);
-    if (length > 0) std::memcpy(record.get() + RECORD_HEADER, frame.lpData, length);
+    const auto* data = static_cast<const uint8_t*>(frame.lpData);
+    auto record = std::make_unique<CommRecord>(CommRecord{sender, length > 0 ? TBytes(data, data + length) : TBytes()});
     key = reinterpret_cast<WPARAM>(record.get());
     outstanding_.emplace(key, std::move(record));
   } catch (...) {
@@ -122,17 +114,12 @@ LRESULT TCommunicator::Receive(HWND sender, const COPYDATASTRUCT& frame) noexcep
 void TCommunicator::Deliver(WPARAM key) noexcept {
   const auto found = outstanding_.find(key);
   if (found == outstanding_.end()) return;  // not ours: ignored, never dereferenced
-  const std::unique_ptr<uint8_t[]> record = std::move(found->second);
+  const std::unique_ptr<CommRecord> record = std::move(found->second);
   outstanding_.erase(found);
   if (OnData) {
     try {
-      uint32_t senderBits = 0;
-      int32_t length = 0;
-      std::memcpy(&senderBits, record.get(), 4);
-      std::memcpy(&length, record.get() + 4, 4);
-      const uint8_t* payload = record.get() + RECORD_HEADER;
-      TBytes buf = length > 0 ? TBytes(payload, payload + length) : TBytes();
-      OnData(*this, TitleOf(reinterpret_cast<HWND>(static_cast<uintptr_t>(senderBits))), std::move(buf));
+      // The payload moves on as Buf: a large reply is not copied again.
+      OnData(*this, TitleOf(record->sender), std::move(record->payload));
     } catch (...) {
       // Kept for Dispatch: no exception may unwind through the system's dispatch.
       failure_ = std::current_exception();

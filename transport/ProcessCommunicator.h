@@ -62,12 +62,20 @@ class TCommunicator : public TComponent, private TWindowMessageHandler {
   LRESULT Receive(HWND sender, const COPYDATASTRUCT& frame) noexcept;
   void Deliver(WPARAM record) noexcept;
 
+  // What a WM_COPYDATA left for its WM_COMMDATA: the sender's window and a
+  // copy of the payload. Only this endpoint reads it, so it is kept in the
+  // form OnData takes rather than as a packed byte record.
+  struct CommRecord {
+    HWND sender;
+    TBytes payload;
+  };
+
   std::string peerClass_;
   // Records posted to ourselves and not yet handled. A WM_COMMDATA is taken
   // only when its wParam is one of these: any program on the desktop can post
   // that message number to a top-level window, and its wParam is then just a
   // number that is never dereferenced. Records still queued die with us.
-  std::unordered_map<WPARAM, std::unique_ptr<uint8_t[]>> outstanding_;
+  std::unordered_map<WPARAM, std::unique_ptr<CommRecord>> outstanding_;
   std::exception_ptr failure_;
   bool delivered_ = false;
   // Declared last so that it goes first: no message reaches a half-destroyed

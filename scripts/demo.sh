@@ -13,8 +13,6 @@ count=${COUNT:-25}
 rm -rf demo && mkdir -p demo
 cp build/win32/bin/zelvanlib.dll build/win32/bin/zelvan-find.exe build/win32/app/zelvan.exe demo/
 
-echo "== zelvan-find --check"
-wine demo/zelvan-find.exe --check || true
 echo "== zelvan-find --dir $dir --exclude $exclude --count $count $query"
 set +e
 # shellcheck disable=SC2086 # the query's words are separate arguments

@@ -107,6 +107,7 @@ implementation
 type
   TCollector = record
     Names: TStrings;
+    Wide: Boolean;
     Total: Integer;
     Failed: Boolean;
   end;
@@ -114,7 +115,7 @@ type
 
 { Nothing may unwind through the library: a failure is noted and reported
   after the search has returned. }
-procedure CollectAnsi(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
+procedure Collect(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
 var
   C: PCollector;
   I: Integer;
@@ -124,7 +125,10 @@ begin
     C.Total := Total;
     for I := 0 to ItemCount - 1 do
     begin
-      C.Names.Add(string(AnsiString(PAnsiChar(Items^))));
+      if C.Wide then
+        C.Names.Add(string(TZelvanWideString(PWideChar(Items^))))
+      else
+        C.Names.Add(string(AnsiString(PAnsiChar(Items^))));
       Inc(Items);
     end;
   except
@@ -132,22 +136,13 @@ begin
   end;
 end;
 
-procedure CollectWide(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
-var
-  C: PCollector;
-  I: Integer;
+procedure Start(var C: TCollector; Names: TStrings; Wide: Boolean);
 begin
-  C := UserData;
-  try
-    C.Total := Total;
-    for I := 0 to ItemCount - 1 do
-    begin
-      C.Names.Add(string(TZelvanWideString(PWideChar(Items^))));
-      Inc(Items);
-    end;
-  except
-    C.Failed := True;
-  end;
+  Names.Clear;
+  C.Names := Names;
+  C.Wide := Wide;
+  C.Total := 0;
+  C.Failed := False;
 end;
 
 function Finish(var C: TCollector; Code: Integer; out Total: Integer): Integer;
@@ -167,11 +162,8 @@ function ZelvanFind(const Query, Dir, Exclude, Filter: AnsiString; Names: TStrin
 var
   C: TCollector;
 begin
-  Names.Clear;
-  C.Names := Names;
-  C.Total := 0;
-  C.Failed := False;
-  Result := FindD(Query, CollectAnsi, @C, Dir, Exclude, Filter, MaxCount, From, zfSpaceOr in Options,
+  Start(C, Names, False);
+  Result := FindD(Query, Collect, @C, Dir, Exclude, Filter, MaxCount, From, zfSpaceOr in Options,
     zfWholeWords in Options, zfCaseSensitive in Options, zfIncludeDir in Options, zfIncludeFiles in Options,
     Timeout, False);
   Result := Finish(C, Result, Total);
@@ -182,11 +174,8 @@ function ZelvanFindW(const Query, Dir, Exclude, Filter: TZelvanWideString; Names
 var
   C: TCollector;
 begin
-  Names.Clear;
-  C.Names := Names;
-  C.Total := 0;
-  C.Failed := False;
-  Result := FindW(PWideChar(Query), CollectWide, @C, PWideChar(Dir), PWideChar(Exclude), PWideChar(Filter),
+  Start(C, Names, True);
+  Result := FindW(PWideChar(Query), Collect, @C, PWideChar(Dir), PWideChar(Exclude), PWideChar(Filter),
     MaxCount, From, zfSpaceOr in Options, zfWholeWords in Options, zfCaseSensitive in Options,
     zfIncludeDir in Options, zfIncludeFiles in Options, Timeout);
   Result := Finish(C, Result, Total);

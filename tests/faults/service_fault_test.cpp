@@ -18,15 +18,6 @@ namespace {
 
 const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 
-SearchSlots Slots(ResultCapture& capture, uint32_t timeout) {
-  SearchSlots slots;
-  slots.queryStr = "query";
-  slots.callback = &ResultCapture::Callback;
-  slots.userData = &capture;
-  slots.timeout = timeout;
-  return slots;
-}
-
 bool WaitForRequest(const ScriptedPeer& peer, DWORD timeoutMs) {
   for (const DWORD start = GetTickCount(); Since(start) < timeoutMs; Sleep(5)) {
     if (!peer.Requests().empty()) return true;
@@ -71,7 +62,7 @@ TEST_P(KillTest, EndsInItsCodeWithoutHanging) {
   });
   ResultCapture capture;
   const DWORD start = GetTickCount();
-  const int32_t result = Library().Call(kFindA, Slots(capture, c.timeout));
+  const int32_t result = Library().Call(kFindA, CapturingSlots(capture, "query", c.timeout));
   const DWORD elapsed = Since(start);
   killer.join();
 
@@ -114,7 +105,7 @@ TEST_F(SearchTest, ServiceWindowGoneBeforeTheSendIsNotDelivered) {
   const HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, &CloseServiceOnNaming, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
   ResultCapture capture;
-  const int32_t result = Library().Call(kFindA, Slots(capture, 2000));
+  const int32_t result = Library().Call(kFindA, CapturingSlots(capture, "query", 2000));
   UnhookWindowsHookEx(hook);
 
   EXPECT_EQ(gServiceToClose, nullptr) << "the call never named its endpoint";
@@ -130,9 +121,9 @@ TEST_F(SearchTest, ServiceWindowGoneBeforeTheSendIsNotDelivered) {
 TEST_F(SearchTest, ReplyAfterTheTimeLimitDoesNotReachTheNextCall) {
   ScriptedPeer peer({.reply = R"({"count":1,"results":[{"FileName":"%REQUESTER%"}]})", .replyDelayMs = 1500});
   ResultCapture first, second;
-  EXPECT_EQ(Library().Call(kFindA, Slots(first, 300)), 1);
+  EXPECT_EQ(Library().Call(kFindA, CapturingSlots(first, "query", 300)), 1);
   const DWORD start = GetTickCount();
-  EXPECT_EQ(Library().Call(kFindA, Slots(second, 10000)), 0);
+  EXPECT_EQ(Library().Call(kFindA, CapturingSlots(second, "query", 10000)), 0);
   EXPECT_GE(Since(start), 1000u) << "the second call ended before its own reply was due";
 
   const auto requests = peer.Requests();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "search_library.h"
+
 namespace zelvan::test {
 
 struct CallbackCall {
@@ -31,5 +33,17 @@ struct ResultCapture {
 
   static void __stdcall Callback(void* userData, void** items, int32_t itemCount, int32_t total, int32_t reserved);
 };
+
+// Slots whose callback records into capture; everything else as SearchSlots
+// sets it.
+inline SearchSlots CapturingSlots(ResultCapture& capture, const char* query = nullptr,
+                                  uint32_t timeout = SearchSlots{}.timeout) {
+  SearchSlots slots;
+  slots.queryStr = query;
+  slots.callback = &ResultCapture::Callback;
+  slots.userData = &capture;
+  slots.timeout = timeout;
+  return slots;
+}
 
 }  // namespace zelvan::test

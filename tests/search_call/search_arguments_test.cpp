@@ -18,13 +18,6 @@ const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 const SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
 const SearchEntry kFindD{"FindD", 4, TextForm::Counted, false};
 
-SearchSlots WithCapture(ResultCapture& capture) {
-  SearchSlots slots;
-  slots.callback = &ResultCapture::Callback;
-  slots.userData = &capture;
-  return slots;
-}
-
 // Runs one search against a peer that answers with two names; returns the
 // request text the peer received.
 std::string SentRequest(const SearchEntry& entry, const SearchSlots& slots) {
@@ -42,7 +35,7 @@ TEST_P(EveryEntry, SendsEveryArgumentInItsMember) {
   const TextArgument query(entry.form, "needle"), dir(entry.form, "C:\\data"), exclude(entry.form, "skip"),
       filter(entry.form, "*.txt");
   ResultCapture capture;
-  SearchSlots slots = WithCapture(capture);
+  SearchSlots slots = CapturingSlots(capture);
   slots.queryStr = query.get();
   slots.queryDir = dir.get();
   slots.excludeDir = exclude.get();
@@ -66,7 +59,7 @@ TEST_P(EveryEntry, SendsEveryArgumentInItsMember) {
 
 TEST_P(EveryEntry, NullTextsAreSentAsEmptyStrings) {
   ResultCapture capture;
-  SearchSlots slots = WithCapture(capture);
+  SearchSlots slots = CapturingSlots(capture);
   capture.wide = WideNames(GetParam(), slots);
   EXPECT_EQ(SentRequest(GetParam(), slots), RequestText({}));
 }
@@ -100,7 +93,7 @@ TEST_P(FlagSlot, ReadsTheLowByteOfEachFlag) {
   const uint32_t opposite = c.value ? 0xFFFFFF00u : 0x00000001u;
   for (int flag = 0; flag < 5; ++flag) {
     ResultCapture capture;
-    SearchSlots slots = WithCapture(capture);
+    SearchSlots slots = CapturingSlots(capture);
     uint32_t* flags[] = {&slots.spaceOr, &slots.wholeWords, &slots.caseSensitive, &slots.includeDir,
                          &slots.includeFiles};
     for (int i = 0; i < 5; ++i) *flags[i] = i == flag ? c.slot : opposite;
@@ -161,7 +154,7 @@ TEST_P(QueryCharacters, SentThroughTheAnsiCodePage) {
   const QueryCharacterCase& c = GetParam();
   const CountedBlock counted(c.ansiQuery);
   ResultCapture capture;
-  SearchSlots slots = WithCapture(capture);
+  SearchSlots slots = CapturingSlots(capture);
   switch (c.entry.form) {
     case TextForm::Wide:
       slots.queryStr = c.wideQuery.c_str();
@@ -189,7 +182,7 @@ TEST_F(SearchTest, NamesKeepEveryCharacterWideAndTheCodePageAnsi) {
     ScriptedPeer peer({.reply = reply});
     ResultCapture capture;
     capture.wide = true;
-    EXPECT_EQ(Library().Call(kFindW, WithCapture(capture)), 0);
+    EXPECT_EQ(Library().Call(kFindW, CapturingSlots(capture)), 0);
     ASSERT_EQ(capture.calls.size(), 1u);
     EXPECT_EQ(capture.calls[0].wideNames,
               (std::vector<std::u16string>{u"caf\u00E9", u"\u0141\u00F3d\u017A", u"a\u4E2D\U0001F600"}));
@@ -197,7 +190,7 @@ TEST_F(SearchTest, NamesKeepEveryCharacterWideAndTheCodePageAnsi) {
   {
     ScriptedPeer peer({.reply = reply});
     ResultCapture capture;
-    EXPECT_EQ(Library().Call(kFindA, WithCapture(capture)), 0);
+    EXPECT_EQ(Library().Call(kFindA, CapturingSlots(capture)), 0);
     ASSERT_EQ(capture.calls.size(), 1u);
     ASSERT_EQ(capture.calls[0].ansiNames.size(), 3u);
     EXPECT_EQ(capture.calls[0].ansiNames[0], "caf\xE9");
@@ -248,7 +241,7 @@ TEST_P(CountedStrings, ReadByLengthAndCountsRestored) {
     blocks.excludeSeen = blocks.exclude->referenceCount();
     blocks.filterSeen = blocks.filter->referenceCount();
   };
-  SearchSlots slots = WithCapture(capture);
+  SearchSlots slots = CapturingSlots(capture);
   slots.queryStr = query.chars();
   slots.queryDir = dir.chars();
   slots.excludeDir = exclude.chars();

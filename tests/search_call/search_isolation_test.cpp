@@ -18,14 +18,7 @@ namespace {
 const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 const char kOneName[] = R"({"count":1,"results":[{"FileName":"real"}]})";
 
-SearchSlots WithCapture(ResultCapture& capture, uint32_t timeout = 3000) {
-  SearchSlots slots;
-  slots.queryStr = "query";
-  slots.callback = &ResultCapture::Callback;
-  slots.userData = &capture;
-  slots.timeout = timeout;
-  return slots;
-}
+SearchSlots WithCapture(ResultCapture& capture) { return CapturingSlots(capture, "query", 3000); }
 
 UniqueWindow HiddenWindow(const char* title) {
   return UniqueWindow(CreateWindowExA(0, "STATIC", title, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));

@@ -1,6 +1,9 @@
-// The reply reader on any text: no crash, no undefined behaviour, and the
-// same answer as reading the reply's rules off the full parsed value.
+// The reply reader on any text: no crash, no undefined behaviour, the same
+// answer as reading the reply's rules off the full parsed value, and for
+// ASCII input the same answer from the byte form.
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "fuzzText.h"
 #include "json.h"
@@ -45,6 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read = false;
   }
   if (parsed != read) std::abort();
+  // ASCII input also goes through the reader's byte form, which must agree.
+  if (std::all_of(data, data + size, [](uint8_t b) { return b < 0x80; })) {
+    bool readBytes = true;
+    SearchReply fromBytes;
+    try {
+      fromBytes = ReadSearchReply(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const json::EJsonError&) {
+      readBytes = false;
+    }
+    if (readBytes != read || (read && (fromBytes.HasFiles != reply.HasFiles || fromBytes.Total != reply.Total ||
+                                       fromBytes.Names != reply.Names)))
+      std::abort();
+  }
   if (!parsed) return 0;
   const SearchReply expected = FromValue(value);
   if (reply.HasFiles != expected.HasFiles || reply.Total != expected.Total || reply.Names != expected.Names)

@@ -1,4 +1,5 @@
-// The lenient reader: one pass over UTF-16 text, handing events to a sink.
+// The lenient reader: one pass over UTF-16 text, or over ASCII bytes taken as
+// the UTF-16 code units of the same values, handing events to a sink.
 // Besides standard JSON it takes comments (both forms) between tokens,
 // single-quoted strings, unquoted member names (up to the colon), a comma
 // before a closing bracket or brace, and bare words, read as strings up to a
@@ -9,18 +10,20 @@
 // blank text reads as the empty string.
 //
 // A Sink has: Null(), Bool(bool), Number(const Number&), String(view),
-// BeginArray(), EndArray(), BeginObject(), Key(view), EndObject(). Views
-// passed to it stay valid only until its next event.
+// BeginArray(), EndArray(), BeginObject(), Key(view), EndObject(). Views are
+// UTF-16 whatever the text's form and stay valid only until the next event.
 //
 // Nesting is tracked in a fixed stack of kMaxDepth levels (the outermost value
 // is level 1; a value at any deeper level rejects the text), so hostile input
 // can neither recurse nor allocate its way out of bounds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "jsonNumber.h"
 #include "jsonValue.h"
@@ -29,10 +32,11 @@ namespace zelvan::json {
 
 constexpr int kMaxDepth = 32;
 
-template <class Sink>
+// Char is char16_t, or char for text known to be ASCII.
+template <class Sink, class Char = char16_t>
 class Reader {
  public:
-  Reader(std::u16string_view text, Sink& sink)
+  Reader(std::basic_string_view<Char> text, Sink& sink)
       : begin_(text.data()), p_(begin_), end_(begin_ + text.size()), sink_(sink) {}
 
   void Run() {
@@ -83,20 +87,21 @@ class Reader {
   }
 
  private:
+  static char16_t Unit(Char c) { return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c)); }
   static bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
   static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
   // The character at q, with 0 standing for the end of the text.
-  char16_t At(const char16_t* q) const { return q < end_ ? *q : 0; }
+  char16_t At(const Char* q) const { return q < end_ ? Unit(*q) : 0; }
   char16_t Cur() const { return At(p_); }
-  bool IsCommentStart(const char16_t* q) const { return At(q) == u'/' && (At(q + 1) == u'/' || At(q + 1) == u'*'); }
+  bool IsCommentStart(const Char* q) const { return At(q) == u'/' && (At(q + 1) == u'/' || At(q + 1) == u'*'); }
   // Where a word (number, literal, bare word, unquoted name) may end.
-  bool IsWordEnd(const char16_t* q) const {
+  bool IsWordEnd(const Char* q) const {
     const char16_t c = At(q);
     return c == 0 || c == u',' || c == u']' || c == u'}' || IsCommentStart(q);
   }
   // Where a number or literal may end: a word end or a blank.
-  bool IsTokenEnd(const char16_t* q) const { return IsWordEnd(q) || IsBlank(At(q)); }
+  bool IsTokenEnd(const Char* q) const { return IsWordEnd(q) || IsBlank(At(q)); }
 
   [[noreturn]] void Fail(const char* what) const {
     throw EJsonError(std::string("JSON: ") + what + " at character " + std::to_string(p_ - begin_));
@@ -104,15 +109,15 @@ class Reader {
 
   void SkipBlanksAndComments() {
     for (;;) {
-      while (p_ < end_ && IsBlank(*p_)) ++p_;
+      while (p_ < end_ && IsBlank(Unit(*p_))) ++p_;
       if (!IsCommentStart(p_)) return;
       const bool line = p_[1] == u'/';
       p_ += 2;
       if (line) {
-        while (p_ < end_ && *p_ != u'\n' && *p_ != u'\r' && *p_ != 0) ++p_;
+        while (p_ < end_ && Unit(*p_) != u'\n' && Unit(*p_) != u'\r' && *p_ != 0) ++p_;
       } else {
         // An unclosed block comment runs to the end of the text.
-        while (p_ < end_ && *p_ != 0 && !(*p_ == u'*' && At(p_ + 1) == u'/')) ++p_;
+        while (p_ < end_ && *p_ != 0 && !(Unit(*p_) == u'*' && At(p_ + 1) == u'/')) ++p_;
         if (Cur() == u'*') p_ += 2;
       }
     }
@@ -151,7 +156,7 @@ class Reader {
   }
 
   bool ReadLiteral(std::u16string_view word) {
-    if (static_cast<size_t>(end_ - p_) < word.size() || std::u16string_view(p_, word.size()) != word ||
+    if (static_cast<size_t>(end_ - p_) < word.size() || !std::equal(word.begin(), word.end(), p_) ||
         !IsTokenEnd(p_ + word.size()))
       return false;
     p_ += word.size();
@@ -160,7 +165,7 @@ class Reader {
 
   // Standard number syntax as a whole word; false leaves it to ReadWord.
   bool ReadNumber() {
-    const char16_t* q = p_;
+    const Char* q = p_;
     if (*q == u'-') ++q;
     if (At(q) == u'0') {
       ++q;
@@ -180,18 +185,18 @@ class Reader {
       while (IsDigit(At(q))) ++q;
     }
     if (!IsTokenEnd(q)) return false;
-    sink_.Number(NumberFromToken(std::u16string_view(p_, q - p_)));
+    sink_.Number(NumberFromToken(Wide(p_, q - p_)));
     p_ = q;
     return true;
   }
 
   // A bare word: up to a comma, closing bracket or brace, comment or the end.
   std::u16string_view ReadWord() {
-    const char16_t* start = p_;
+    const Char* start = p_;
     while (!IsWordEnd(p_)) ++p_;
-    const char16_t* last = p_;
-    while (last > start && IsBlank(last[-1])) --last;
-    return std::u16string_view(start, last - start);
+    const Char* last = p_;
+    while (last > start && IsBlank(Unit(last[-1]))) --last;
+    return Wide(start, last - start);
   }
 
   void ReadKey() {
@@ -202,16 +207,16 @@ class Reader {
       SkipBlanksAndComments();
       if (Cur() != u':') Fail("member name without a colon");
     } else {
-      const char16_t* start = p_;
+      const Char* start = p_;
       for (char16_t d = c; d != u':'; d = Cur()) {
         if (d == 0 || d == u',' || d == u'{' || d == u'}' || d == u'[' || d == u']')
           Fail(p_ == start ? "member name expected" : "member name without a colon");
         ++p_;
       }
-      const char16_t* last = p_;
-      while (last > start && IsBlank(last[-1])) --last;
+      const Char* last = p_;
+      while (last > start && IsBlank(Unit(last[-1]))) --last;
       if (last == start) Fail("member name expected");
-      name = std::u16string_view(start, last - start);
+      name = Wide(start, last - start);
     }
     ++p_;
     SkipBlanksAndComments();
@@ -223,23 +228,26 @@ class Reader {
   // size between strings so that decoding only writes.
   std::u16string_view ReadQuoted() {
     const char16_t quote = *p_++;
-    const char16_t* start = p_;
+    const Char* start = p_;
     ScanPlain(quote);
-    if (Cur() == quote) return std::u16string_view(start, p_++ - start);
+    if (Cur() == quote) {
+      const std::u16string_view plain = Wide(start, p_ - start);
+      ++p_;
+      return plain;
+    }
     // Find the end first: the decoded text is no longer than the raw one.
     while (Cur() != quote) {
       if (Cur() == 0 || At(p_ + 1) == 0) Fail("string left open");
       p_ += 2;
       ScanPlain(quote);
     }
-    const char16_t* const end = p_++;
+    const Char* const end = p_++;
     if (scratch_.size() < static_cast<size_t>(end - start)) scratch_.resize(end - start);
     char16_t* out = scratch_.data();
-    for (const char16_t* q = start; q < end; ++q) {
-      const char16_t* run = q;
+    for (const Char* q = start; q < end; ++q) {
+      const Char* run = q;
       q = FindAny(q, end, u'\\', u'\\', u'\\');
-      std::memcpy(out, run, (q - run) * sizeof *q);
-      out += q - run;
+      out = std::transform(run, q, out, Unit);
       if (q == end) break;
       switch (*++q) {
         case u'b':
@@ -275,25 +283,40 @@ class Reader {
     return std::u16string_view(scratch_.data(), out - scratch_.data());
   }
 
+  // [start, start + n) as UTF-16: the text itself, or for ASCII bytes their
+  // widened copy in scratch_.
+  std::u16string_view Wide(const Char* start, size_t n) {
+    if constexpr (std::is_same_v<Char, char16_t>) {
+      return std::u16string_view(start, n);
+    } else {
+      if (scratch_.size() < n) scratch_.resize(n);
+      std::transform(start, start + n, scratch_.data(), Unit);
+      return std::u16string_view(scratch_.data(), n);
+    }
+  }
+
   void ScanPlain(char16_t quote) { p_ = FindAny(p_, end_, quote, u'\\', 0); }
 
-  // The first of [p, end) equal to a, b or c, else end. Four code units at a
-  // time: a lane of x is zero exactly when (x - 1) & ~x has its top bit set.
-  static const char16_t* FindAny(const char16_t* p, const char16_t* end, char16_t a, char16_t b, char16_t c) {
-    constexpr uint64_t kOnes = 0x0001000100010001, kTops = 0x8000800080008000;
+  // The first of [p, end) equal to a, b or c, else end. Eight bytes of code
+  // units at a time: a lane of x is zero exactly when (x - 1) & ~x has its
+  // top bit set.
+  static const Char* FindAny(const Char* p, const Char* end, char16_t a, char16_t b, char16_t c) {
+    constexpr int kLanes = 8 / sizeof(Char);
+    constexpr uint64_t kOnes = ~uint64_t{0} / static_cast<std::make_unsigned_t<Char>>(~0u);
+    constexpr uint64_t kTops = kOnes << (8 * sizeof(Char) - 1);
     const uint64_t as = a * kOnes, bs = b * kOnes, cs = c * kOnes;
     const auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kTops; };
-    for (; end - p >= 4; p += 4) {
+    for (; end - p >= kLanes; p += kLanes) {
       uint64_t v;
       std::memcpy(&v, p, sizeof v);
       if (anyZero(v ^ as) | anyZero(v ^ bs) | anyZero(v ^ cs)) break;
     }
-    while (p < end && *p != a && *p != b && *p != c) ++p;
+    while (p < end && Unit(*p) != a && Unit(*p) != b && Unit(*p) != c) ++p;
     return p;
   }
 
   // The four hex digits after the u of a \u escape at q, within [q, end).
-  char16_t ReadHex4(const char16_t* q, const char16_t* end) {
+  char16_t ReadHex4(const Char* q, const Char* end) {
     unsigned v = 0;
     for (int i = 1; i <= 4; ++i) {
       const char16_t c = i < end - q ? q[i] : 0;
@@ -313,9 +336,9 @@ class Reader {
     return static_cast<char16_t>(v);
   }
 
-  const char16_t* const begin_;
-  const char16_t* p_;
-  const char16_t* const end_;
+  const Char* const begin_;
+  const Char* p_;
+  const Char* const end_;
   Sink& sink_;
   std::u16string scratch_;
 };

@@ -21,23 +21,20 @@ int CheckedLength(size_t size) {
   throw std::runtime_error(std::string(direction) + " conversion failed, error " + std::to_string(GetLastError()));
 }
 
-// Every ANSI code page maps the bytes 0 to 0x7F to the same code units, and
-// replies are as a rule pure ASCII (their writer escapes everything else), so
-// such text is widened directly: the system's conversion costs several times
-// as much on a large reply.
+}  // namespace
+
 bool IsAscii(std::string_view text) {
   unsigned char any = 0;
   for (const char c : text) any |= static_cast<unsigned char>(c);
   return any < 0x80;
 }
 
-}  // namespace
-
 unsigned SystemAnsiCodePage() { return kAnsiCodePage; }
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
   if (ansi.empty()) return {};
   const int inLength = CheckedLength(ansi.size());
+  // The system's conversion costs several times as much on a large text.
   if (IsAscii(ansi)) return std::u16string(ansi.begin(), ansi.end());
   const int outLength = MultiByteToWideChar(kAnsiCodePage, 0, ansi.data(), inLength, nullptr, 0);
   if (outLength <= 0) ConversionFailed("ANSI to UTF-16");

@@ -14,6 +14,9 @@ unsigned SystemAnsiCodePage();
 
 // Both throw std::runtime_error when the platform refuses the conversion.
 std::u16string AnsiToUtf16(std::string_view ansi);
+// Every ANSI code page maps the bytes 0 to 0x7F to the code units of the same
+// value, so ASCII text means the same in all of them.
+bool IsAscii(std::string_view text);
 std::string Utf16ToAnsi(std::u16string_view text);
 
 }  // namespace zelvan

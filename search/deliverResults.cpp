@@ -25,12 +25,11 @@ void CallWith(std::vector<Text> names, int32_t total, const SearchArguments& arg
 
 void DeliverResults(TBytes payload, const SearchArguments& arguments) {
   // The converter's text is the payload byte for byte, so the bytes are read
-  // in place rather than copied into a text first, and released as soon as
-  // they are converted: a large reply then costs one copy less at its peak.
-  std::u16string text = AnsiToUtf16(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()));
+  // in place. Replies are as a rule pure ASCII (their writer escapes every
+  // other character), and those are read without a UTF-16 copy at all.
+  const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
+  SearchReply reply = IsAscii(text) ? ReadSearchReply(text) : ReadSearchReply(AnsiToUtf16(text));
   payload = TBytes();
-  SearchReply reply = ReadSearchReply(text);
-  text = std::u16string();
   if (!arguments.Callback) return;  // outside the contract: never call through null
   if (!reply.HasFiles) {
     if (!CallGuarded(arguments.Callback, arguments.UserData, nullptr, 0, 0)) throw ECallbackFailed{};

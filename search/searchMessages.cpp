@@ -202,10 +202,19 @@ std::u16string WriteSearchRequest(const SearchParameters& p) {
   return json::WriteCompact(request);
 }
 
-SearchReply ReadSearchReply(std::u16string_view text) {
+namespace {
+
+template <class Char>
+SearchReply ReadReply(std::basic_string_view<Char> text) {
   ReplySink sink(text.size());
-  json::Reader<ReplySink>(text, sink).Run();
+  json::Reader<ReplySink, Char>(text, sink).Run();
   return sink.Result();
 }
+
+}  // namespace
+
+SearchReply ReadSearchReply(std::u16string_view text) { return ReadReply(text); }
+
+SearchReply ReadSearchReply(std::string_view asciiText) { return ReadReply(asciiText); }
 
 }  // namespace zelvan

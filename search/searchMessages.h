@@ -35,5 +35,8 @@ struct SearchReply {
 // positive or "results" is not an array. Throws json::EJsonError when the text
 // is rejected.
 SearchReply ReadSearchReply(std::u16string_view text);
+// The same for text of ASCII characters only, read in place as the code units
+// they stand for (any byte above 0x7F is outside this form's contract).
+SearchReply ReadSearchReply(std::string_view asciiText);
 
 }  // namespace zelvan

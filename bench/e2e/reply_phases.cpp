@@ -24,7 +24,7 @@ double Now() {
 }
 
 struct Phases {
-  std::vector<double> copies, toText, toUtf16, parse, release;
+  std::vector<double> copy, read, release;
 };
 
 double MedianMs(std::vector<double> values) {
@@ -38,32 +38,23 @@ void PrintReplyPhases(const std::string& reply, int rounds) {
   Phases phases;
   for (int i = 0; i < rounds; ++i) {
     double t = Now();
-    // The endpoint's record of the message, then the receiver's own array.
-    std::vector<char> record(reply.begin(), reply.end());
-    const zelvan::TBytes payload(record.begin(), record.end());
+    // The endpoint's one copy of the message, which moves on as the payload.
+    zelvan::TBytes payload(reply.begin(), reply.end());
     double next = Now();
-    phases.copies.push_back(next - t);
+    phases.copy.push_back(next - t);
     t = next;
-    const std::string text = zelvan::AnsiDefault().BytesToText(payload);
+    // As the search reads it: in place when ASCII, else through UTF-16.
+    const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
+    zelvan::SearchReply parsed =
+        zelvan::IsAscii(text) ? zelvan::ReadSearchReply(text) : zelvan::ReadSearchReply(zelvan::AnsiToUtf16(text));
     next = Now();
-    phases.toText.push_back(next - t);
-    t = next;
-    std::u16string wide = zelvan::AnsiToUtf16(text);
-    next = Now();
-    phases.toUtf16.push_back(next - t);
-    t = next;
-    zelvan::SearchReply parsed = zelvan::ReadSearchReply(wide);
-    next = Now();
-    phases.parse.push_back(next - t);
+    phases.read.push_back(next - t);
     t = next;
     parsed = {};
-    wide = {};
+    payload = {};
     phases.release.push_back(Now() - t);
   }
-  std::printf(
-      "  in-process steps on that reply (median of %d): copies %.1f ms, bytes to text %.1f ms, to UTF-16 %.1f ms, "
-      "parse %.1f ms, release %.1f ms\n",
-      rounds, MedianMs(phases.copies), MedianMs(phases.toText), MedianMs(phases.toUtf16), MedianMs(phases.parse),
-      MedianMs(phases.release));
+  std::printf("  in-process steps on that reply (median of %d): copy %.1f ms, read %.1f ms, release %.1f ms\n", rounds,
+              MedianMs(phases.copy), MedianMs(phases.read), MedianMs(phases.release));
   std::fflush(stdout);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "json.h"
 #include "searchMessages.h"
 
@@ -16,6 +20,24 @@ std::u16string Repeat(std::u16string_view piece, int times) {
 
 const std::u16string kZero(1, u'\0');
 
+// The ASCII bytes of text, when it has no other characters: the reader's
+// second form, which must read every such reply as the UTF-16 form does.
+std::optional<std::string> AsciiBytes(const std::u16string& text) {
+  if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0x7F; })) return std::nullopt;
+  return std::string(text.begin(), text.end());
+}
+
+SearchReply ReadBothForms(const std::u16string& text) {
+  const SearchReply wide = ReadSearchReply(text);
+  if (const auto bytes = AsciiBytes(text)) {
+    const SearchReply narrow = ReadSearchReply(std::string_view(*bytes));
+    EXPECT_EQ(narrow.HasFiles, wide.HasFiles);
+    EXPECT_EQ(narrow.Total, wide.Total);
+    EXPECT_EQ(narrow.Names, wide.Names);
+  }
+  return wide;
+}
+
 struct ReplyCase {
   std::u16string text;
   bool hasFiles;
@@ -29,7 +51,7 @@ class ReplyTest : public testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ReplyTest, Reads) {
   const ReplyCase& c = GetParam();
-  const SearchReply reply = ReadSearchReply(c.text);
+  const SearchReply reply = ReadBothForms(c.text);
   EXPECT_EQ(reply.HasFiles, c.hasFiles);
   EXPECT_EQ(reply.Total, c.total);
   EXPECT_EQ(reply.Names, c.names);
@@ -97,7 +119,7 @@ struct CountCase {
 class CountTest : public testing::TestWithParam<CountCase> {};
 
 TEST_P(CountTest, GivesTotal) {
-  const SearchReply reply = ReadSearchReply(u"{\"count\":" + GetParam().count + u",\"results\":[]}");
+  const SearchReply reply = ReadBothForms(u"{\"count\":" + GetParam().count + u",\"results\":[]}");
   EXPECT_EQ(reply.Total, GetParam().total);
   EXPECT_EQ(reply.HasFiles, GetParam().total > 0);
 }
@@ -128,7 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RejectedReplyTest : public testing::TestWithParam<std::u16string> {};
 
-TEST_P(RejectedReplyTest, Throws) { EXPECT_THROW(ReadSearchReply(GetParam()), json::EJsonError); }
+TEST_P(RejectedReplyTest, Throws) {
+  EXPECT_THROW(ReadSearchReply(GetParam()), json::EJsonError);
+  if (const auto bytes = AsciiBytes(GetParam())) {
+    EXPECT_THROW(ReadSearchReply(std::string_view(*bytes)), json::EJsonError);
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Replies, RejectedReplyTest,
                          testing::Values(u"{", u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}",

@@ -13,6 +13,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "searchMessages.h"
@@ -87,10 +88,9 @@ std::u16string Utf8ToUtf16(const char* s, size_t n) {
   return out;
 }
 
-zelvan::SearchReply ReadOurs(const std::string& payload) {
-  const std::u16string text(payload.begin(), payload.end());
-  return zelvan::ReadSearchReply(text);
-}
+// As the library reads a reply: the payload is ASCII (its writer escapes
+// everything else), so it is read in place.
+zelvan::SearchReply ReadOurs(const std::string& payload) { return zelvan::ReadSearchReply(std::string_view(payload)); }
 
 Reply ReadRapidJson(const std::string& payload) {
   rapidjson::Document d;
@@ -158,26 +158,13 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> medians;
 };
 
-// Peak heap of reading the payload (UTF-16 copy and reply included), beyond
-// what was in use before.
+// Peak heap of reading the payload (the reply included), beyond what was in
+// use before.
 size_t PeakOfReading(const std::string& payload) {
   gInUse = gPeak = 0;
   gCounting = true;
   {
     const zelvan::SearchReply reply = ReadOurs(payload);
-    benchmark::DoNotOptimize(reply);
-  }
-  gCounting = false;
-  return gPeak;
-}
-
-// The same without the UTF-16 copy: the reader's own share.
-size_t PeakOfReaderAlone(const std::string& payload) {
-  const std::u16string text(payload.begin(), payload.end());
-  gInUse = gPeak = 0;
-  gCounting = true;
-  {
-    const zelvan::SearchReply reply = zelvan::ReadSearchReply(text);
     benchmark::DoNotOptimize(reply);
   }
   gCounting = false;
@@ -224,11 +211,8 @@ int main(int argc, char** argv) {
   }
   const std::string& payload = gPayloads.at(100000);
   const double mb = 1 << 20;
-  const size_t total = PeakOfReading(payload), alone = PeakOfReaderAlone(payload);
-  std::printf(
-      "peak heap reading 100000 names: payload %.1f MiB; reader alone %.1f MiB (%.2fx payload); "
-      "with the UTF-16 copy of the payload %.1f MiB (%.2fx payload)\n",
-      payload.size() / mb, alone / mb, static_cast<double>(alone) / payload.size(), total / mb,
-      static_cast<double>(total) / payload.size());
+  const size_t peak = PeakOfReading(payload);
+  std::printf("peak heap reading 100000 names: payload %.1f MiB; beyond it %.1f MiB (%.2fx payload)\n",
+              payload.size() / mb, peak / mb, static_cast<double>(peak) / payload.size());
   return 0;
 }

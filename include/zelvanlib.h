@@ -7,7 +7,11 @@
    after a reply, and after a time-out (with no files); never when the request
    was not delivered or the reply could not be read. The names and the array
    belong to the library and are valid only until the callback returns: copy
-   what you keep. Do not call a search from inside the callback. */
+   what you keep. Do not call a search from inside the callback. A structured
+   exception raised inside the callback (an access violation, RaiseException,
+   an MSVC C++ exception) is caught and the search returns FIND_FAILED; a GCC
+   C++ exception must not leave the callback. Any thread may search; calls on
+   different threads are independent. */
 #ifndef ZELVANLIB_H
 #define ZELVANLIB_H
 

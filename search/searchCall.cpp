@@ -47,6 +47,7 @@ std::string EndpointName(HWND window) {
 int32_t Search(const SearchArguments& arguments) {
   int32_t result = FIND_OK;
   TCommReceiver receiver;
+  DWORD service = 0;  // the process allowed to answer; outlives the endpoint that asks
   TCommunicator endpoint(nullptr);
   if (!endpoint.IsPeerPresent(SERVER_WINDOW_NAME)) {
     result = FIND_SERVER_STARTED;
@@ -61,7 +62,6 @@ int32_t Search(const SearchArguments& arguments) {
   // is read once the request is delivered, from the window that took it (the
   // service may have come up only just before the send); the blocking send
   // lets no payload in before that.
-  DWORD service = 0;
   endpoint.AcceptSender = [&service](HWND sender) { return service != 0 && ProcessOf(sender) == service; };
   const SearchParameters parameters = RequestParameters(arguments);
 

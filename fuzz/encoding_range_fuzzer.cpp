@@ -2,8 +2,8 @@
 // call either raises the converter's error or stays inside its buffers
 // (AddressSanitizer watches), and a successful call's size agrees with the
 // arguments.
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 
 #include "uEncoding.h"
 

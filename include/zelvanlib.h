@@ -45,10 +45,10 @@ typedef unsigned char ZelvanBool;
 #define FIND_FAILED 99        /* any other failure, a failing callback included */
 
 /* CheckRequirement result codes. */
-#define REQ_READY 0            /* running, service mutex present */
-#define REQ_INSTALLED 2        /* not running; installed version is recent enough */
-#define REQ_TOO_OLD 4          /* not running; installed version is too old */
-#define REQ_NOT_INSTALLED 9    /* not running; no installed executable */
+#define REQ_READY 0             /* running, service mutex present */
+#define REQ_INSTALLED 2         /* not running; installed version is recent enough */
+#define REQ_TOO_OLD 4           /* not running; installed version is too old */
+#define REQ_NOT_INSTALLED 9     /* not running; no installed executable */
 #define REQ_NO_SERVICE_MUTEX 10 /* running, but its service mutex is missing */
 
 /* Receives the result of one search.

@@ -12,7 +12,6 @@ template <typename Traits>
 class UniqueHandle {
   using Handle = typename Traits::Handle;
 
-
  public:
   UniqueHandle() = default;
   explicit UniqueHandle(Handle handle) : handle_(handle) {}

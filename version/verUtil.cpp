@@ -37,15 +37,15 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }  // namespace
 
 int64_t VersionToInt64(TVersionRec v) {
-  const uint64_t bits = (uint64_t{v.Major} << 48) | (uint64_t{v.Minor} << 32) |
-                        (uint64_t{v.Release} << 16) | uint64_t{v.Build};
+  const uint64_t bits =
+      (uint64_t{v.Major} << 48) | (uint64_t{v.Minor} << 32) | (uint64_t{v.Release} << 16) | uint64_t{v.Build};
   return static_cast<int64_t>(bits);
 }
 
 TVersionRec Int64ToVersion(int64_t value) {
   const auto bits = static_cast<uint64_t>(value);
-  return {static_cast<uint16_t>(bits >> 48), static_cast<uint16_t>(bits >> 32),
-          static_cast<uint16_t>(bits >> 16), static_cast<uint16_t>(bits)};
+  return {static_cast<uint16_t>(bits >> 48), static_cast<uint16_t>(bits >> 32), static_cast<uint16_t>(bits >> 16),
+          static_cast<uint16_t>(bits)};
 }
 
 int32_t CompareVersion(TVersionRec a, TVersionRec b) {
@@ -90,8 +90,7 @@ bool TryParseInt32(std::string_view text, int32_t& value) {
     if (magnitude > 2147483648u) return false;
   }
   if (!negative && magnitude > 2147483647u) return false;
-  value = static_cast<int32_t>(negative ? 0 - static_cast<int64_t>(magnitude)
-                                        : static_cast<int64_t>(magnitude));
+  value = static_cast<int32_t>(negative ? 0 - static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
   return true;
 }
 

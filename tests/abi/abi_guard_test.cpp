@@ -134,8 +134,8 @@ TEST_F(DllImage, VersionResource) {
   EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
 
   WORD* translations = nullptr;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
-                             &length));
+  ASSERT_TRUE(
+      VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length));
   ASSERT_EQ(length, 4u) << "exactly one translation";
   EXPECT_EQ(translations[0], 0x0409);
   EXPECT_EQ(translations[1], 0x04E4);

@@ -41,8 +41,7 @@ bool ScopedRegistryValue::Write(const std::optional<Saved>& value) {
     const LONG status = RegDeleteValueA(handle.get(), name_.c_str());
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
   }
-  return RegSetValueExA(handle.get(), name_.c_str(), 0, value->type,
-                        reinterpret_cast<const BYTE*>(value->bytes.data()),
+  return RegSetValueExA(handle.get(), name_.c_str(), 0, value->type, reinterpret_cast<const BYTE*>(value->bytes.data()),
                         static_cast<DWORD>(value->bytes.size())) == ERROR_SUCCESS;
 }
 

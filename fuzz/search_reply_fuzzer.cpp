@@ -23,9 +23,9 @@ SearchReply FromValue(const json::Value& reply) {
   expected.Total = total;
   for (const json::Value& element : results->Items()) {
     const json::Value* name = element.Find(u"FileName");
-    expected.Names.push_back(!name                                 ? u""
-                             : name->kind() == json::Kind::kString ? name->AsString()
-                                                                   : json::WriteCompactPlain(*name));
+    expected.Names.Append(!name                                 ? u""
+                          : name->kind() == json::Kind::kString ? name->AsString()
+                                                                : json::WriteCompactPlain(*name));
   }
   return expected;
 }

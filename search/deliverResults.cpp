@@ -8,13 +8,9 @@
 namespace zelvan {
 namespace {
 
-// The names in the form the host asked for, and the pointer array over them.
-// Both live until the callback has returned.
-template <typename Text>
-void CallWith(std::vector<Text> names, int32_t total, const SearchArguments& arguments) {
-  std::vector<void*> items;
-  items.reserve(names.size());
-  for (Text& name : names) items.push_back(name.data());
+// One call of the host's callback over the pointer array (null when it is
+// empty); the names it points to live until this returns.
+void Call(std::vector<void*> items, int32_t total, const SearchArguments& arguments) {
   if (!CallGuarded(arguments.Callback, arguments.UserData, items.empty() ? nullptr : items.data(),
                    static_cast<int32_t>(items.size()), total)) {
     throw ECallbackFailed{};
@@ -32,14 +28,20 @@ void DeliverResults(TBytes payload, const SearchArguments& arguments) {
   payload = TBytes();
   if (!arguments.Callback) return;  // outside the contract: never call through null
   if (!reply.HasFiles) {
-    if (!CallGuarded(arguments.Callback, arguments.UserData, nullptr, 0, 0)) throw ECallbackFailed{};
+    Call({}, 0, arguments);
   } else if (arguments.WideResults) {
-    CallWith(std::move(reply.Names), reply.Total, arguments);
+    // The names are handed over where they lie.
+    std::vector<void*> items(reply.Names.size());
+    for (size_t i = 0; i < items.size(); ++i) items[i] = const_cast<char16_t*>(reply.Names.Terminated(i));
+    Call(std::move(items), reply.Total, arguments);
   } else {
-    std::vector<std::string> names;
-    names.reserve(reply.Names.size());
-    for (const std::u16string& name : reply.Names) names.push_back(Utf16ToAnsi(name));
-    CallWith(std::move(names), reply.Total, arguments);
+    std::vector<std::string> names(reply.Names.size());
+    std::vector<void*> items(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      names[i] = Utf16ToAnsi(reply.Names[i]);
+      items[i] = names[i].data();
+    }
+    Call(std::move(items), reply.Total, arguments);
   }
 }
 

@@ -33,7 +33,7 @@ class ReplySink {
         count_ = json::IntegerTextToInt64(s);
         break;
       case Slot::kFileName:
-        names_.back().assign(s);
+        names_.SetLast(s);
         break;
       default:
         Scalar(json::Value());
@@ -100,10 +100,10 @@ class ReplySink {
         NoList();
         break;
       case Slot::kElement:
-        names_.emplace_back();
+        names_.Append();
         break;
       case Slot::kFileName:
-        names_.back() = json::WriteCompactPlain(v);
+        names_.SetLast(json::WriteCompactPlain(v));
         break;
       default:
         break;
@@ -126,14 +126,14 @@ class ReplySink {
       case Slot::kResults:
         if (!object) {
           hasList_ = true;
-          names_.clear();
+          names_.Clear();
           ReserveNames();
           return void(level_ = 2);
         }
         NoList();
         break;
       case Slot::kElement:
-        names_.emplace_back();
+        names_.Append();
         if (object) {
           key_ = Name::kOther;
           return void(level_ = 3);
@@ -155,7 +155,7 @@ class ReplySink {
     if (capturing_) object ? capture_.EndObject() : capture_.EndArray();
     if (--inner_ == 0 && capturing_) {
       capturing_ = false;
-      names_.back() = json::WriteCompactPlain(capture_.Take());
+      names_.SetLast(json::WriteCompactPlain(capture_.Take()));
     }
   }
 
@@ -164,12 +164,13 @@ class ReplySink {
   // or hostile count from reserving more than the text's own size.
   void ReserveNames() {
     const auto total = static_cast<int32_t>(static_cast<uint32_t>(count_));
-    if (total > 0) names_.reserve(std::min<size_t>(total, textSize_ / 16));
+    // The names' code units as a rule do not outnumber the text's.
+    if (total > 0) names_.Reserve(std::min<size_t>(total, textSize_ / 16), textSize_);
   }
 
   void NoList() {
     hasList_ = false;
-    names_.clear();
+    names_.Clear();
   }
 
   const size_t textSize_;
@@ -180,10 +181,16 @@ class ReplySink {
   json::DomBuilder capture_;
   int64_t count_ = 0;
   bool hasList_ = false;
-  std::vector<std::u16string> names_;
+  NameList names_;
 };
 
 }  // namespace
+
+std::vector<std::u16string> NameList::ToVector() const {
+  std::vector<std::u16string> names;
+  for (size_t i = 0; i < size(); ++i) names.emplace_back((*this)[i]);
+  return names;
+}
 
 std::u16string WriteSearchRequest(const SearchParameters& p) {
   json::Value request;

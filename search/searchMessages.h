@@ -21,10 +21,53 @@ struct SearchParameters {
 // escaped, so the text is pure ASCII.
 std::u16string WriteSearchRequest(const SearchParameters& p);
 
+// A reply's names in one buffer, each followed by a zero code unit, so that a
+// large reply costs two allocations rather than one per name, and each name
+// can be handed on as a zero-terminated text where it lies.
+class NameList {
+ public:
+  size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  std::u16string_view operator[](size_t i) const {
+    return std::u16string_view(chars_.data() + starts_[i], End(i) - starts_[i] - 1);
+  }
+  const char16_t* Terminated(size_t i) const { return chars_.data() + starts_[i]; }
+
+  void Reserve(size_t names, size_t units) {
+    starts_.reserve(names);
+    chars_.reserve(units);
+  }
+  void Append(std::u16string_view name = {}) {
+    starts_.push_back(chars_.size());
+    chars_.append(name);
+    chars_.push_back(u'\0');
+  }
+  // Replaces the last name.
+  void SetLast(std::u16string_view name) {
+    chars_.resize(starts_.back());
+    chars_.append(name);
+    chars_.push_back(u'\0');
+  }
+  void Clear() {
+    starts_.clear();
+    chars_.clear();
+  }
+
+  std::vector<std::u16string> ToVector() const;
+  friend bool operator==(const NameList& a, const NameList& b) { return a.ToVector() == b.ToVector(); }
+  friend bool operator==(const NameList& a, const std::vector<std::u16string>& b) { return a.ToVector() == b; }
+
+ private:
+  size_t End(size_t i) const { return i + 1 < starts_.size() ? starts_[i + 1] : chars_.size(); }
+
+  std::u16string chars_;
+  std::vector<size_t> starts_;
+};
+
 struct SearchReply {
-  bool HasFiles = false;              // false: no files at all, and Total is 0
-  int32_t Total = 0;                  // the service's total number of matches
-  std::vector<std::u16string> Names;  // one per element of "results"; may be empty
+  bool HasFiles = false;  // false: no files at all, and Total is 0
+  int32_t Total = 0;      // the service's total number of matches
+  NameList Names;         // one per element of "results"; may be empty
 };
 
 // Reads "count" (see json::Value::AsInt64, low 32 bits kept, signed) and the

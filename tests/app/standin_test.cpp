@@ -126,7 +126,7 @@ TEST(StandInTest, AnswersSearchesOverTheFixtureTree) {
   RunningApp app(tree.root());
   for (const auto& c : cases) {
     const SearchReply reply = Search(c.parameters);
-    EXPECT_EQ(reply.Names, Utf16(tree.Paths(c.expected))) << c.what;
+    EXPECT_EQ(reply.Names.ToVector(), Utf16(tree.Paths(c.expected))) << c.what;
     EXPECT_EQ(reply.Total, c.total) << c.what;
   }
 }

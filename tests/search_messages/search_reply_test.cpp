@@ -33,7 +33,7 @@ SearchReply ReadBothForms(const std::u16string& text) {
     const SearchReply narrow = ReadSearchReply(std::string_view(*bytes));
     EXPECT_EQ(narrow.HasFiles, wide.HasFiles);
     EXPECT_EQ(narrow.Total, wide.Total);
-    EXPECT_EQ(narrow.Names, wide.Names);
+    EXPECT_EQ(narrow.Names.ToVector(), wide.Names.ToVector());
   }
   return wide;
 }
@@ -54,7 +54,7 @@ TEST_P(ReplyTest, Reads) {
   const SearchReply reply = ReadBothForms(c.text);
   EXPECT_EQ(reply.HasFiles, c.hasFiles);
   EXPECT_EQ(reply.Total, c.total);
-  EXPECT_EQ(reply.Names, c.names);
+  EXPECT_EQ(reply.Names.ToVector(), c.names);
 }
 
 ReplyCase NoFiles(std::u16string text) { return {std::move(text), false, 0, {}}; }

@@ -19,12 +19,16 @@ void Call(std::vector<void*> items, int32_t total, const SearchArguments& argume
 
 }  // namespace
 
-void DeliverResults(TBytes payload, const SearchArguments& arguments) {
+SearchReply ReadReplyPayload(const TBytes& payload) {
   // The converter's text is the payload byte for byte, so the bytes are read
   // in place. Replies are as a rule pure ASCII (their writer escapes every
   // other character), and those are read without a UTF-16 copy at all.
   const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
-  SearchReply reply = IsAscii(text) ? ReadSearchReply(text) : ReadSearchReply(AnsiToUtf16(text));
+  return IsAscii(text) ? ReadSearchReply(text) : ReadSearchReply(AnsiToUtf16(text));
+}
+
+void DeliverResults(TBytes payload, const SearchArguments& arguments) {
+  SearchReply reply = ReadReplyPayload(payload);
   payload = TBytes();
   if (!arguments.Callback) return;  // outside the contract: never call through null
   if (!reply.HasFiles) {

@@ -2,12 +2,17 @@
 #pragma once
 
 #include "searchCall.h"
+#include "searchMessages.h"
 #include "uEncoding.h"
 
 namespace zelvan {
 
 // Raised when the host's callback raised a structured exception.
 struct ECallbackFailed {};
+
+// The reply a payload holds, read as its 8-bit text (an empty payload reads
+// as no files). Raises the reader's failure for a rejected reply.
+SearchReply ReadReplyPayload(const TBytes& payload);
 
 // Reads the received payload (an empty payload reads as no files) and calls
 // the callback once. Raises the reader's failure for a rejected reply (the

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ansiText.h"
-#include "searchMessages.h"
+#include "deliverResults.h"
 #include "uEncoding.h"
 
 namespace {
@@ -43,10 +42,7 @@ void PrintReplyPhases(const std::string& reply, int rounds) {
     double next = Now();
     phases.copy.push_back(next - t);
     t = next;
-    // As the search reads it: in place when ASCII, else through UTF-16.
-    const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
-    zelvan::SearchReply parsed =
-        zelvan::IsAscii(text) ? zelvan::ReadSearchReply(text) : zelvan::ReadSearchReply(zelvan::AnsiToUtf16(text));
+    zelvan::SearchReply parsed = zelvan::ReadReplyPayload(payload);
     next = Now();
     phases.read.push_back(next - t);
     t = next;

@@ -62,34 +62,36 @@ end;
 type
   TRaw = record
     Calls, Total: Integer;
+    Wide: Boolean;
     Names: TStringList;
   end;
   PRaw = ^TRaw;
 
-procedure RawAnsi(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
+{ Reads the names in the form the search was asked for: names in the wrong
+  form come out wrong. }
+procedure RawCollect(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
 var
+  Raw: PRaw;
   I: Integer;
 begin
-  Inc(PRaw(UserData).Calls);
-  PRaw(UserData).Total := Total;
+  Raw := UserData;
+  Inc(Raw.Calls);
+  Raw.Total := Total;
   for I := 0 to ItemCount - 1 do
   begin
-    PRaw(UserData).Names.Add(string(AnsiString(PAnsiChar(Items^))));
+    if Raw.Wide then
+      Raw.Names.Add(string(TZelvanWideString(PWideChar(Items^))))
+    else
+      Raw.Names.Add(string(AnsiString(PAnsiChar(Items^))));
     Inc(Items);
   end;
 end;
 
-procedure RawWide(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
-var
-  I: Integer;
+{ Raw, set to read the names of the next search in the given form. }
+function Collecting(var Raw: TRaw; Wide: Boolean): PRaw;
 begin
-  Inc(PRaw(UserData).Calls);
-  PRaw(UserData).Total := Total;
-  for I := 0 to ItemCount - 1 do
-  begin
-    PRaw(UserData).Names.Add(string(TZelvanWideString(PWideChar(Items^))));
-    Inc(Items);
-  end;
+  Raw.Wide := Wide;
+  Result := @Raw;
 end;
 
 procedure ExpectResult(const What: string; Code: Integer; var Raw: TRaw; const Expected: string);
@@ -115,12 +117,12 @@ begin
   Raw.Names := TStringList.Create;
   Names := TStringList.Create;
   try
-    ExpectResult('FindA', FindA(Query, RawAnsi, @Raw, PAnsiChar(Dir), nil, nil, 100, 0, False, False, False, False,
+    ExpectResult('FindA', FindA(Query, RawCollect, Collecting(Raw, False), PAnsiChar(Dir), nil, nil, 100, 0, False, False, False, False,
       True, Timeout), Raw, AllAlpha);
-    ExpectResult('_Find', _Find(Query, RawAnsi, @Raw, PAnsiChar(Dir), nil, '*.txt;*.md', 100, 0, False, False, False,
+    ExpectResult('_Find', _Find(Query, RawCollect, Collecting(Raw, False), PAnsiChar(Dir), nil, '*.txt;*.md', 100, 0, False, False, False,
       False, True, Timeout), Raw, FilteredAlpha);
     WideDir := TZelvanWideString(Dir);
-    ExpectResult('FindW', FindW(Query, RawWide, @Raw, PWideChar(WideDir), nil, nil, 100, 0, False, False, False,
+    ExpectResult('FindW', FindW(Query, RawCollect, Collecting(Raw, True), PWideChar(WideDir), nil, nil, 100, 0, False, False, False,
       False, True, Timeout), Raw, AllAlpha);
 
     { Strings built at run time hold one reference: ours. }
@@ -130,9 +132,9 @@ begin
     RunFilter := LowerCase('*.TXT;*.MD');
     Check((RefCount(RunDir) = 1) and (RefCount(RunExclude) = 1) and (RefCount(RunFilter) = 1),
       'run-time strings start with count 1');
-    ExpectResult('FindD ANSI', FindD(Query, RawAnsi, @Raw, RunDir, RunExclude, RunFilter, 100, 0, False, False,
+    ExpectResult('FindD ANSI', FindD(Query, RawCollect, Collecting(Raw, False), RunDir, RunExclude, RunFilter, 100, 0, False, False,
       False, False, True, Timeout, False), Raw, FilteredAlpha);
-    ExpectResult('FindD wide', FindD(Query, RawWide, @Raw, RunDir, RunExclude, RunFilter, 100, 0, False, False,
+    ExpectResult('FindD wide', FindD(Query, RawCollect, Collecting(Raw, True), RunDir, RunExclude, RunFilter, 100, 0, False, False,
       False, False, True, Timeout, True), Raw, FilteredAlpha);
     Check((RefCount(RunDir) = 1) and (RefCount(RunExclude) = 1) and (RefCount(RunFilter) = 1),
       Format('run-time strings keep count 1 (%d %d %d)', [RefCount(RunDir), RefCount(RunExclude),
@@ -141,7 +143,7 @@ begin
     { A literal is a constant block: count -1, never to be touched. }
     ConstFilter := '*.txt;*.md';
     Check(RefCount(ConstFilter) = -1, 'a literal has count -1');
-    ExpectResult('FindD constants', FindD(Query, RawAnsi, @Raw, RunDir, '', ConstFilter, 100, 0, False, False,
+    ExpectResult('FindD constants', FindD(Query, RawCollect, Collecting(Raw, False), RunDir, '', ConstFilter, 100, 0, False, False,
       False, False, True, Timeout, False), Raw, FilteredAlpha);
     Check(RefCount(ConstFilter) = -1, Format('the literal keeps count -1 (%d)', [RefCount(ConstFilter)]));
     Check(RefCount(RunDir) = 1, 'the directory keeps count 1');

@@ -21,6 +21,14 @@ struct CallbackCall {
   // as their code units.
   std::vector<std::string> ansiNames;
   std::vector<std::u16string> wideNames;
+
+  // The names in whichever form they came, UTF-16 ones narrowed unit by unit
+  // (for checks on ASCII names).
+  std::vector<std::string> AsciiNames() const {
+    std::vector<std::string> names = ansiNames;
+    for (const std::u16string& wide : wideNames) names.emplace_back(wide.begin(), wide.end());
+    return names;
+  }
 };
 
 struct ResultCapture {
@@ -36,7 +44,7 @@ struct ResultCapture {
 
 // Slots whose callback records into capture; everything else as SearchSlots
 // sets it.
-inline SearchSlots CapturingSlots(ResultCapture& capture, const char* query = nullptr,
+inline SearchSlots CapturingSlots(ResultCapture& capture, const void* query = nullptr,
                                   uint32_t timeout = SearchSlots{}.timeout) {
   SearchSlots slots;
   slots.queryStr = query;

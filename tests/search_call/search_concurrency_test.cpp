@@ -41,21 +41,16 @@ std::string FileName(int thread, int k) { return Word(thread) + "_" + std::to_st
 std::string Search(const SearchEntry& entry, int thread, const std::string& root) {
   const TextArgument query(entry.form, Word(thread).c_str()), dir(entry.form, root.c_str());
   ResultCapture capture;
-  SearchSlots slots;
-  slots.queryStr = query.get();
+  SearchSlots slots = CapturingSlots(capture, query.get(), 30000);
   slots.queryDir = dir.get();
-  slots.callback = &ResultCapture::Callback;
-  slots.userData = &capture;
   slots.includeFiles = 1;
-  slots.timeout = 30000;
   capture.wide = WideNames(entry, slots);
   const int32_t result = Library().Call(entry, slots);
   if (result != 0) return "result " + std::to_string(result);
   if (capture.calls.size() != 1) return std::to_string(capture.calls.size()) + " callbacks";
   const CallbackCall& call = capture.calls[0];
   if (call.total != thread + 1) return "total " + std::to_string(call.total);
-  std::vector<std::string> names = call.ansiNames;
-  for (const std::u16string& wide : call.wideNames) names.emplace_back(wide.begin(), wide.end());
+  const std::vector<std::string> names = call.AsciiNames();
   if (names.size() != static_cast<size_t>(thread + 1)) return std::to_string(names.size()) + " names";
   for (int k = 0; k <= thread; ++k) {
     if (names[k] != root + FileName(thread, k)) return "name " + names[k];

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "result_capture.h"
@@ -173,17 +172,8 @@ TEST_F(SearchTest, SequentialSearchesLeaveNothingBehind) {
 TEST_F(SearchTest, SearchesOnManyThreadsEachGetTheirOwnReply) {
   const ScriptedPeer peer(kEchoPeer);
   const std::vector<SearchEntry> entries = AllSearchEntries();
-  std::vector<std::vector<std::string>> failures(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kSearchesPerThread; ++i) {
-        const std::string failure = Search(entries[(t + i) % entries.size()]);
-        if (!failure.empty()) failures[t].push_back("search " + std::to_string(i) + ": " + failure);
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
+  const auto failures = FailuresOnThreads(kThreads, kSearchesPerThread,
+                                          [&](int t, int i) { return Search(entries[(t + i) % entries.size()]); });
 
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_TRUE(failures[t].empty()) << "thread " << t << ", first of " << failures[t].size() << ": "

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "result_capture.h"
@@ -67,17 +66,8 @@ TEST_F(SearchTest, ConcurrentSearchesEachGetTheirOwnAnswer) {
   const StandIn standIn(tree.path());
 
   const std::vector<SearchEntry> entries = AllSearchEntries();
-  std::vector<std::vector<std::string>> failures(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kSearchesPerThread; ++i) {
-        const std::string failure = Search(entries[t % entries.size()], t, tree.path());
-        if (!failure.empty()) failures[t].push_back("search " + std::to_string(i) + ": " + failure);
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
+  const auto failures = FailuresOnThreads(
+      kThreads, kSearchesPerThread, [&](int t, int) { return Search(entries[t % entries.size()], t, tree.path()); });
 
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_TRUE(failures[t].empty()) << "thread " << t << " (" << EntryLabel(entries[t % entries.size()])

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "search_library.h"
 
 namespace zelvan::test {
@@ -17,6 +22,24 @@ class SearchTest : public testing::Test {
   }
   void TearDown() override { EXPECT_TRUE(OwnEndpointWindows().empty()) << "a search left its endpoint window"; }
 };
+
+// Runs search(thread, i) for i below perThread on each of threads threads at
+// once. Per thread, what went wrong: search returns an empty text when right.
+inline std::vector<std::vector<std::string>> FailuresOnThreads(int threads, int perThread,
+                                                               const std::function<std::string(int, int)>& search) {
+  std::vector<std::vector<std::string>> failures(threads);
+  std::vector<std::thread> running;
+  for (int t = 0; t < threads; ++t) {
+    running.emplace_back([&, t] {
+      for (int i = 0; i < perThread; ++i) {
+        const std::string failure = search(t, i);
+        if (!failure.empty()) failures[t].push_back("search " + std::to_string(i) + ": " + failure);
+      }
+    });
+  }
+  for (std::thread& thread : running) thread.join();
+  return failures;
+}
 
 // Milliseconds since start, across the tick counter's wrap.
 inline DWORD Since(DWORD start) { return GetTickCount() - start; }

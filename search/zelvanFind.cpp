@@ -23,8 +23,6 @@ std::string Text(const wchar_t* chars) {
   return chars ? Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(chars))) : std::string();
 }
 
-std::string Counted(const char* chars) { return CountedText(chars); }
-
 // read turns one text argument into the library's 8-bit text.
 template <typename Char>
 int32_t Run(std::string (*read)(const Char*), const Char* queryStr, TFindCallback callback, void* userData,
@@ -84,7 +82,7 @@ __stdcall int32_t FindD(const char* queryStr, TFindCallback callback, void* user
                         Slot timeout, Slot wideResults) {
   // Held before anything can fail, released on every way out.
   const zelvan::HeldReference holdDir(queryDir), holdExclude(excludeDir), holdFilter(queryFilter);
-  return zelvan::Run<char>(zelvan::Counted, queryStr, callback, userData, queryDir, excludeDir, queryFilter, queryCount,
+  return zelvan::Run<char>(zelvan::CountedText, queryStr, callback, userData, queryDir, excludeDir, queryFilter, queryCount,
                            queryFrom, spaceOr, wholeWords, caseSensitive, includeDir, includeFiles, timeout,
                            wideResults);
 }

@@ -82,8 +82,8 @@ __stdcall int32_t FindD(const char* queryStr, TFindCallback callback, void* user
                         Slot timeout, Slot wideResults) {
   // Held before anything can fail, released on every way out.
   const zelvan::HeldReference holdDir(queryDir), holdExclude(excludeDir), holdFilter(queryFilter);
-  return zelvan::Run<char>(zelvan::CountedText, queryStr, callback, userData, queryDir, excludeDir, queryFilter, queryCount,
-                           queryFrom, spaceOr, wholeWords, caseSensitive, includeDir, includeFiles, timeout,
+  return zelvan::Run<char>(zelvan::CountedText, queryStr, callback, userData, queryDir, excludeDir, queryFilter,
+                           queryCount, queryFrom, spaceOr, wholeWords, caseSensitive, includeDir, includeFiles, timeout,
                            wideResults);
 }
 

@@ -27,7 +27,6 @@ std::u16string WriteSearchRequest(const SearchParameters& p);
 class NameList {
  public:
   size_t size() const { return starts_.size(); }
-  bool empty() const { return starts_.empty(); }
   std::u16string_view operator[](size_t i) const {
     return std::u16string_view(chars_.data() + starts_[i], End(i) - starts_[i] - 1);
   }

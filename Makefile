@@ -9,7 +9,7 @@ WIN32 := build/win32
 .PHONY: deps test test-native test-win32 build-native build-win32 dist demo bench fuzz clean
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install_deps.sh
 
 $(NATIVE)/CMakeCache.txt: | deps
 	cmake --preset native >/dev/null
@@ -27,9 +27,9 @@ test-native: build-native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 
 test-win32: build-win32
-	scripts/wine-prefix.sh
-	scripts/wine-warm.sh
-	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS); rc=$$?; scripts/wine-stop.sh; exit $$rc
+	scripts/wine_prefix.sh
+	scripts/wine_warm.sh
+	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS); rc=$$?; scripts/wine_stop.sh; exit $$rc
 
 test: test-native test-win32 test-fuzz
 
@@ -44,17 +44,17 @@ fuzz: | deps
 
 # Reply reading against two general JSON libraries; not part of test.
 bench:
-	scripts/install-deps.sh --bench
-	cmake -S bench -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+	scripts/install_deps.sh --bench
+	cmake --preset bench >/dev/null
 	cmake --build build/bench -j $(JOBS)
-	build/bench/reply_read_bench
-	$(MAKE) $(WIN32)/CMakeCache.txt && scripts/bench-e2e.sh
+	build/bench/bench/reply_read_bench
+	$(MAKE) $(WIN32)/CMakeCache.txt && scripts/bench_e2e.sh
 
 # The main command: a real search through the DLL, the CLI and the stand-in
 # application. QUERY, DIR, EXCLUDE and COUNT pick the search (defaults:
 # "search" in this repository, leaving out build/).
 demo: build-win32
-	scripts/wine-prefix.sh
+	scripts/wine_prefix.sh
 	scripts/demo.sh
 
 dist: build-win32

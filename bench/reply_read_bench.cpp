@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "searchMessages.h"
+#include "search/search_messages.h"
 
 namespace {
 

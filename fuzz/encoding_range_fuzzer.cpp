@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "uEncoding.h"
+#include "transport/byte_encoding.h"
 
 using namespace zelvan;
 

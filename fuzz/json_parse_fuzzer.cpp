@@ -2,8 +2,8 @@
 // accepts both writers write as text that reads back to the same value.
 #include <cstdlib>
 
-#include "fuzzText.h"
-#include "json.h"
+#include "fuzz/fuzz_text.h"
+#include "json/json.h"
 
 using namespace zelvan::json;
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Value v;
   try {
     v = Parse(FuzzText(data, size));
-  } catch (const EJsonError&) {
+  } catch (const JsonError&) {
     return 0;
   }
   const std::u16string compact = WriteCompact(v);

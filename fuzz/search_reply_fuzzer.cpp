@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fuzzText.h"
-#include "json.h"
-#include "searchMessages.h"
+#include "fuzz/fuzz_text.h"
+#include "json/json.h"
+#include "search/search_messages.h"
 
 using namespace zelvan;
 
@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SearchReply reply;
   try {
     value = json::Parse(text);
-  } catch (const json::EJsonError&) {
+  } catch (const json::JsonError&) {
     parsed = false;
   }
   try {
     reply = ReadSearchReply(text);
-  } catch (const json::EJsonError&) {
+  } catch (const json::JsonError&) {
     read = false;
   }
   if (parsed != read) std::abort();
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SearchReply fromBytes;
     try {
       fromBytes = ReadSearchReply(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const json::EJsonError&) {
+    } catch (const json::JsonError&) {
       readBytes = false;
     }
     if (readBytes != read || (read && (fromBytes.HasFiles != reply.HasFiles || fromBytes.Total != reply.Total ||

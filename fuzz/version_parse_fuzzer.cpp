@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "verUtil.h"
+#include "version/version_number.h"
 
 using namespace zelvan;
 

@@ -3,7 +3,7 @@
 # in demo/, as a host author would ship them for a try, and runs one search.
 # QUERY, DIR, EXCLUDE and COUNT choose what is searched.
 set -euo pipefail
-. "$(dirname "$0")/wine-env.sh"
+. "$(dirname "$0")/wine_env.sh"
 cd "$root"
 query=${QUERY:-search}
 dir=${DIR:-$root}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build/fuzz and runs each of them
+# Builds the libFuzzer targets with clang in build/fuzz (the fuzz preset) and runs each of them
 # for SECONDS (default 600), seeded from the shared JSON test suite when it is
 # there. New inputs collect in build/fuzz/corpus/<target>, findings in
 # build/fuzz/artifacts.
@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 seeds=$root/../shared/json-test-suite/test_parsing
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+(cd "$root" && cmake --preset fuzz >/dev/null)
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 [ -d "$seeds" ] || echo "fuzz: no seed corpus at $seeds, starting from nothing"
@@ -22,7 +22,7 @@ for target in json_parse_fuzzer search_reply_fuzzer version_parse_fuzzer encodin
   case $target in json_* | search_*) [ -d "$seeds" ] && dirs+=("$seeds") ;; esac
   log=$build/$target.log
   echo "fuzz: $target for ${seconds}s"
-  if ! "$build/$target" "${dirs[@]}" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+  if ! "$build/fuzz/$target" "${dirs[@]}" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "fuzz: $target FAILED (log: $log)"

@@ -1,10 +1,13 @@
+#include "service/requirement.h"
+
 #include <windows.h>
 
-#include "ZelvanSDK.h"
-#include "fileExists.h"
-#include "fileVersion.h"
-#include "handles.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "platform/file_exists.h"
+#include "platform/handles.h"
+#include "service/install_path.h"
+#include "service/running_probe.h"
+#include "version/file_version.h"
 #include "zelvanlib.h"
 
 namespace zelvan {
@@ -13,7 +16,7 @@ namespace {
 // Only "no such object" means absent: a mutex we may not open (access denied,
 // or another kind of object under its name) still shows the service is up.
 bool ServiceMutexExists() {
-  const UniqueKernelHandle mutex(OpenMutexA(0, FALSE, SERVICE_MUTEX_NAME));
+  const UniqueKernelHandle mutex(OpenMutexA(0, FALSE, kServiceMutexName));
   return mutex || GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 

@@ -1,4 +1,4 @@
-#include "baseline_search.h"
+#include "bench/e2e/baseline_search.h"
 
 #include <windows.h>
 

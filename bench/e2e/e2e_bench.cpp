@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "ansiText.h"
-#include "baseline_search.h"
-#include "reply_phases.h"
-#include "searchMessages.h"
-#include "test_paths.h"
-#include "test_process.h"
+#include "bench/e2e/baseline_search.h"
+#include "bench/e2e/reply_phases.h"
+#include "platform/ansi_text.h"
+#include "search/search_messages.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_process.h"
 #include "zelvanlib.h"
 
 namespace {

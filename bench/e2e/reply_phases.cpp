@@ -1,4 +1,4 @@
-#include "reply_phases.h"
+#include "bench/e2e/reply_phases.h"
 
 #include <windows.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "deliverResults.h"
-#include "uEncoding.h"
+#include "search/deliver_results.h"
+#include "transport/byte_encoding.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "ansiText.h"
-#include "searchMessages.h"
+#include "platform/ansi_text.h"
+#include "search/search_messages.h"
 
 namespace zelvan {
 namespace {

@@ -1,8 +1,8 @@
-#include "fileSearch.h"
+#include "tools/zelvan_app/file_search.h"
 
 #include <gtest/gtest.h>
 
-#include "fixture_tree.h"
+#include "tests/app/fixture_tree.h"
 
 namespace zelvan::test {
 namespace {

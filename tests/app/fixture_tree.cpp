@@ -1,8 +1,8 @@
-#include "fixture_tree.h"
+#include "tests/app/fixture_tree.h"
 
 #include <stdexcept>
 
-#include "handles.h"
+#include "platform/handles.h"
 
 namespace zelvan::test {
 

@@ -1,4 +1,4 @@
-#include "nameMatch.h"
+#include "tools/zelvan_app/name_match.h"
 
 #include <gtest/gtest.h>
 

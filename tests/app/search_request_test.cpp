@@ -1,4 +1,4 @@
-#include "searchRequest.h"
+#include "tools/zelvan_app/search_request.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 
 #include <optional>
 
-#include "ProcessCommunicator.h"
-#include "ansiText.h"
-#include "fileVersion.h"
-#include "fixture_tree.h"
-#include "searchMessages.h"
-#include "test_process.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "platform/ansi_text.h"
+#include "search/search_messages.h"
+#include "tests/app/fixture_tree.h"
+#include "tests/support/test_process.h"
+#include "transport/endpoint.h"
+#include "version/file_version.h"
 
 namespace zelvan::test {
 namespace {
@@ -31,7 +31,7 @@ class RunningApp {
     if (!WaitForWindow("TPUtilWindow", SERVER_WINDOW_NAME, kGenerous)) ADD_FAILURE() << "no search endpoint";
   }
   ~RunningApp() {
-    if (HWND marker = FindWindowA(nullptr, RUNNING_MARKER_TITLE)) PostMessageA(marker, WM_CLOSE, 0, 0);
+    if (HWND marker = FindWindowA(nullptr, kRunningMarkerTitle)) PostMessageA(marker, WM_CLOSE, 0, 0);
     process_.Wait(kGenerous);
   }
   ChildProcess& process() { return process_; }
@@ -146,15 +146,15 @@ TEST(StandInTest, AnswersARequestItCannotReadWithCountZero) {
 TEST(StandInTest, RunsOnceAndEndsCleanlyWhenItsMarkerIsClosed) {
   const FixtureTree tree;
   RunningApp app(tree.root());
-  ASSERT_TRUE(FindWindowA(nullptr, RUNNING_MARKER_TITLE));
-  HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, SERVICE_MUTEX_NAME);
+  ASSERT_TRUE(FindWindowA(nullptr, kRunningMarkerTitle));
+  HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kServiceMutexName);
   EXPECT_TRUE(mutex);
   if (mutex) CloseHandle(mutex);
 
   ChildProcess second(AppPath(), "-tray");
   EXPECT_EQ(second.Wait(kGenerous), 1u);
 
-  PostMessageA(FindWindowA(nullptr, RUNNING_MARKER_TITLE), WM_CLOSE, 0, 0);
+  PostMessageA(FindWindowA(nullptr, kRunningMarkerTitle), WM_CLOSE, 0, 0);
   EXPECT_EQ(app.process().Wait(kGenerous), 0u);
   EXPECT_FALSE(FindWindowA("TPUtilWindow", SERVER_WINDOW_NAME));
 }

@@ -6,7 +6,7 @@
 set(consumer_dir ${CMAKE_CURRENT_LIST_DIR})
 set(consumer_prefix ${CMAKE_BINARY_DIR}/consumer-prefix)
 set(consumer_build ${CMAKE_BINARY_DIR}/consumer)
-set(wine_run ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
+set(wine_run ${PROJECT_SOURCE_DIR}/scripts/wine_run.sh)
 
 add_test(NAME install_tree
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${consumer_prefix}
@@ -15,7 +15,7 @@ set_tests_properties(install_tree PROPERTIES FIXTURES_SETUP consumer_prefix RESO
 
 add_test(NAME consumer_build
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${consumer_dir} -DBUILD_DIR=${consumer_build} -DPREFIX=${consumer_prefix}
-    -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake -P ${consumer_dir}/build_consumer.cmake)
+    -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/mingw_i686.cmake -P ${consumer_dir}/build_consumer.cmake)
 set_tests_properties(consumer_build PROPERTIES FIXTURES_REQUIRED consumer_prefix FIXTURES_SETUP consumer_hosts
   RESOURCE_LOCK consumer_prefix TIMEOUT 600)
 

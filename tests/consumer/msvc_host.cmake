@@ -6,7 +6,7 @@ file(REMOVE_RECURSE ${BUILD_DIR})
 file(MAKE_DIRECTORY ${BUILD_DIR})
 execute_process(COMMAND ${CLANG} --target=i686-pc-windows-msvc -O1 -I${PREFIX}/include -c ${SOURCE_DIR}/msvc_host.c
   -o ${BUILD_DIR}/msvc_host.obj COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${DLLTOOL} -m i386 -k -d ${SOURCE_DIR}/kernel32-min.def -l ${BUILD_DIR}/kernel32.lib
+execute_process(COMMAND ${DLLTOOL} -m i386 -k -d ${SOURCE_DIR}/kernel32_min.def -l ${BUILD_DIR}/kernel32.lib
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${LLD_LINK} /nologo /nodefaultlib /entry:HostStart /subsystem:console
   /out:${BUILD_DIR}/msvc_host.exe ${BUILD_DIR}/msvc_host.obj ${PREFIX}/lib/zelvanlib.lib ${BUILD_DIR}/kernel32.lib

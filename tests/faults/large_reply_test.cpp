@@ -9,15 +9,14 @@
 #include <string>
 #include <thread>
 
-#include "handles.h"
-#include "search_fixture.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "platform/handles.h"
+#include "tests/search_call/search_fixture.h"
 
 namespace zelvan::test {
 namespace {
 
 constexpr size_t kReplyBytes = size_t{64} << 20;
-constexpr ULONG_PTR kDataTag = 0xFF99FF;
 constexpr UINT kSendReply = WM_APP + 1;
 
 std::string Name(int32_t i) {
@@ -48,7 +47,8 @@ Reply LargeReply() {
 class InProcessService {
  public:
   explicit InProcessService(std::string reply) : reply_(std::move(reply)), thread_([this] { Run(); }) {
-    for (const DWORD start = GetTickCount(); !FindWindowA("TPUtilWindow", SERVER_WINDOW_NAME) && Since(start) < 10000;)
+    for (const DWORD start = GetTickCount();
+         !FindWindowA(kEndpointWindowClass, SERVER_WINDOW_NAME) && Since(start) < 10000;)
       Sleep(5);
   }
   ~InProcessService() {
@@ -59,13 +59,13 @@ class InProcessService {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<InProcessService*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_COPYDATA && reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == kDataTag) {
+    if (message == WM_COPYDATA && reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == COMM_DATA_TAG) {
       // Answered first: the requester waits for this acknowledgement.
       PostMessageA(window, kSendReply, wParam, 0);
       return 1;
     }
     if (message == kSendReply) {
-      COPYDATASTRUCT frame{kDataTag, static_cast<DWORD>(self->reply_.size()), self->reply_.data()};
+      COPYDATASTRUCT frame{COMM_DATA_TAG, static_cast<DWORD>(self->reply_.size()), self->reply_.data()};
       SendMessageTimeoutA(reinterpret_cast<HWND>(wParam), WM_COPYDATA, reinterpret_cast<WPARAM>(window),
                           reinterpret_cast<LPARAM>(&frame), SMTO_NORMAL, 60000, nullptr);
       return 0;
@@ -78,10 +78,10 @@ class InProcessService {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &Procedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "TPUtilWindow";
+    windowClass.lpszClassName = kEndpointWindowClass;
     RegisterClassA(&windowClass);
-    const UniqueWindow window(CreateWindowExA(0, "TPUtilWindow", SERVER_WINDOW_NAME, WS_POPUP, 0, 0, 0, 0, nullptr,
-                                              nullptr, windowClass.hInstance, nullptr));
+    const UniqueWindow window(CreateWindowExA(0, kEndpointWindowClass, SERVER_WINDOW_NAME, WS_POPUP, 0, 0, 0, 0,
+                                              nullptr, nullptr, windowClass.hInstance, nullptr));
     SetWindowLongPtrA(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);

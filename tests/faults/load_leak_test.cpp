@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "result_capture.h"
-#include "scripted_peer.h"
-#include "search_fixture.h"
+#include "tests/search_call/result_capture.h"
+#include "tests/search_call/scripted_peer.h"
+#include "tests/search_call/search_fixture.h"
 
 namespace zelvan::test {
 namespace {

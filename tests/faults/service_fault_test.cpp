@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "handles.h"
-#include "result_capture.h"
-#include "scripted_peer.h"
-#include "search_fixture.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "platform/handles.h"
+#include "tests/search_call/result_capture.h"
+#include "tests/search_call/scripted_peer.h"
+#include "tests/search_call/search_fixture.h"
 
 namespace zelvan::test {
 namespace {
@@ -89,7 +89,7 @@ HWND gServiceToClose = nullptr;
 LRESULT CALLBACK CloseServiceOnNaming(int code, WPARAM wParam, LPARAM lParam) {
   const auto& message = *reinterpret_cast<const CWPSTRUCT*>(lParam);
   if (code == HC_ACTION && gServiceToClose && message.message == WM_SETTEXT && message.lParam) {
-    std::string ownPrefix = CLIENT_NAME_PREFIX;
+    std::string ownPrefix = kClientNamePrefix;
     ownPrefix += std::to_string(GetCurrentProcessId());
     if (std::string(reinterpret_cast<const char*>(message.lParam)).starts_with(ownPrefix)) {
       SendMessageTimeoutA(gServiceToClose, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, nullptr);

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "json.h"
-#include "searchMessages.h"
+#include "json/json.h"
+#include "search/search_messages.h"
 
 namespace zelvan::json {
 namespace {
@@ -82,8 +82,8 @@ TEST_F(JsonSuiteTest, RejectsFilesNestedTooDeep) {
   for (const std::string name : {"n_structure_100000_opening_arrays.json", "n_structure_open_array_object.json",
                                  "i_structure_500_nested_arrays.json"}) {
     const std::u16string text = Read(name);
-    EXPECT_THROW(Parse(text), EJsonError) << name;
-    EXPECT_THROW(ReadSearchReply(text), EJsonError) << name;
+    EXPECT_THROW(Parse(text), JsonError) << name;
+    EXPECT_THROW(ReadSearchReply(text), JsonError) << name;
   }
 }
 
@@ -95,11 +95,11 @@ TEST_F(JsonSuiteTest, SurvivesEveryFile) {
     try {
       const std::u16string written = WriteCompact(Parse(text));
       EXPECT_EQ(WriteCompact(Parse(written)), written);
-    } catch (const EJsonError&) {
+    } catch (const JsonError&) {
     }
     try {
       ReadSearchReply(text);
-    } catch (const EJsonError&) {
+    } catch (const JsonError&) {
     }
   }
 }

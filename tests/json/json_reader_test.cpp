@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "json.h"
+#include "json/json.h"
 
 namespace zelvan::json {
 namespace {
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RejectedTextTest : public testing::TestWithParam<std::u16string> {};
 
-TEST_P(RejectedTextTest, Throws) { EXPECT_THROW(Parse(GetParam()), EJsonError); }
+TEST_P(RejectedTextTest, Throws) { EXPECT_THROW(Parse(GetParam()), JsonError); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RejectedTextTest,
                          testing::Values(u"{", u"[", u"[1", u"{\"a\":1", u"\"abc", u"'abc", u"{\"a\" 1}", u"{a}",
@@ -70,7 +70,7 @@ TEST(JsonReaderTest, FailureSaysWhereAndWhy) {
   try {
     Parse(u"[1 2]");
     FAIL() << "accepted";
-  } catch (const EJsonError& e) {
+  } catch (const JsonError& e) {
     EXPECT_STREQ(e.what(), "JSON: ',' or ']' expected at character 3");
   }
 }

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "json.h"
+#include "json/json.h"
 
 namespace zelvan::json {
 namespace {

@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=$1 dll=$2 standin=$3 tree=$4
 
-if ! fpc=$("$root/scripts/fpc-cross.sh" 2>&1); then
+if ! fpc=$("$root/scripts/fpc_cross.sh" 2>&1); then
   echo "skipped: no Free Pascal cross compiler for i386-win32: $fpc"
   exit 77
 fi
@@ -18,4 +18,4 @@ rm -rf "$work" && mkdir -p "$work"
   "$here/zelvan_pascal_test.pas"
 cp "$dll" "$work/"
 cp "$standin" "$work/zelvan.exe"
-"$root/scripts/wine-run.sh" "$work/zelvan_pascal_test.exe" --search "$tree"
+"$root/scripts/wine_run.sh" "$work/zelvan_pascal_test.exe" --search "$tree"

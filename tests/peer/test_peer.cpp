@@ -23,13 +23,11 @@
 #include <map>
 #include <string>
 
-#include "handles.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "platform/handles.h"
 
 namespace {
 
-constexpr ULONG_PTR kDataTag = 0xFF99FF;
-constexpr char kEndpointClass[] = "TPUtilWindow";
 constexpr char kMarkerClass[] = "TestPeerMarker";
 constexpr UINT_PTR kLifetimeTimer = 1;
 constexpr UINT_PTR kFirstReplyTimer = 100;
@@ -124,7 +122,7 @@ std::string ReplyFor(HWND requester) {
 
 void SendReplies(HWND self, HWND requester) {
   std::string reply = ReplyFor(requester);
-  COPYDATASTRUCT frame{kDataTag, static_cast<DWORD>(reply.size()), reply.empty() ? nullptr : reply.data()};
+  COPYDATASTRUCT frame{zelvan::COMM_DATA_TAG, static_cast<DWORD>(reply.size()), reply.empty() ? nullptr : reply.data()};
   for (int i = 0; i < script.replies; ++i) {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(requester, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&frame),
@@ -133,7 +131,7 @@ void SendReplies(HWND self, HWND requester) {
 }
 
 LRESULT OnRequest(HWND self, HWND requester, const COPYDATASTRUCT& frame) {
-  if (frame.dwData != kDataTag) return 1;
+  if (frame.dwData != zelvan::COMM_DATA_TAG) return 1;
   if (!script.record.empty()) {
     const std::string request(static_cast<const char*>(frame.lpData), frame.cbData);
     AppendLine(script.record, TitleOf(requester) + "\t" +
@@ -208,10 +206,10 @@ int main(int argc, char** argv) {
   zelvan::UniqueKernelHandle mutex;
   zelvan::UniqueWindow marker;
   if (script.marker) {
-    mutex.reset(CreateMutexA(nullptr, FALSE, zelvan::SERVICE_MUTEX_NAME));
-    marker.reset(CreateHiddenWindow(kMarkerClass, DefWindowProcA, zelvan::RUNNING_MARKER_TITLE));
+    mutex.reset(CreateMutexA(nullptr, FALSE, zelvan::kServiceMutexName));
+    marker.reset(CreateHiddenWindow(kMarkerClass, DefWindowProcA, zelvan::kRunningMarkerTitle));
   }
-  const HWND endpoint = CreateHiddenWindow(kEndpointClass, PeerProcedure, script.name);
+  const HWND endpoint = CreateHiddenWindow(zelvan::kEndpointWindowClass, PeerProcedure, script.name);
   if (!endpoint) return 3;
   if (script.lifetime) SetTimer(endpoint, kLifetimeTimer, script.lifetime, nullptr);
 

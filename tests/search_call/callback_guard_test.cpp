@@ -1,6 +1,6 @@
 // A host's callback that raises a structured exception must come back to us
 // as a plain false, with the handler chain as it was before the call.
-#include "callbackGuard.h"
+#include "search/callback_guard.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "result_capture.h"
+#include "tests/search_call/result_capture.h"
 
 namespace zelvan::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search_library.h"
+#include "tests/search_call/search_library.h"
 
 namespace zelvan::test {
 

@@ -1,4 +1,4 @@
-#include "scripted_peer.h"
+#include "tests/search_call/scripted_peer.h"
 
 #include <fstream>
 #include <sstream>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "test_paths.h"
-#include "test_process.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_process.h"
 
 namespace zelvan::test {
 

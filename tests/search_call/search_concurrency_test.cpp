@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "result_capture.h"
-#include "search_fixture.h"
-#include "test_process.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "tests/search_call/result_capture.h"
+#include "tests/search_call/search_fixture.h"
+#include "tests/support/test_process.h"
 
 namespace zelvan::test {
 namespace {
@@ -24,7 +24,7 @@ class StandIn {
     if (!WaitForWindow("TPUtilWindow", SERVER_WINDOW_NAME, 20000)) throw std::runtime_error("no search endpoint");
   }
   ~StandIn() {
-    if (HWND marker = FindWindowA(nullptr, RUNNING_MARKER_TITLE)) PostMessageA(marker, WM_CLOSE, 0, 0);
+    if (HWND marker = FindWindowA(nullptr, kRunningMarkerTitle)) PostMessageA(marker, WM_CLOSE, 0, 0);
     if (process_.Wait(10000) == STILL_ACTIVE) process_.Kill();
   }
 

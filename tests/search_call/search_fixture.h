@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "search_library.h"
+#include "tests/search_call/search_library.h"
 
 namespace zelvan::test {
 

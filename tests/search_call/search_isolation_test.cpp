@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "handles.h"
-#include "result_capture.h"
-#include "scripted_peer.h"
-#include "search_fixture.h"
+#include "platform/handles.h"
+#include "tests/search_call/result_capture.h"
+#include "tests/search_call/scripted_peer.h"
+#include "tests/search_call/search_fixture.h"
 
 namespace zelvan::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "result_capture.h"
-#include "scripted_peer.h"
-#include "search_fixture.h"
-#include "test_registry.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "tests/search_call/result_capture.h"
+#include "tests/search_call/scripted_peer.h"
+#include "tests/search_call/search_fixture.h"
+#include "tests/support/test_registry.h"
 
 namespace zelvan::test {
 namespace {
@@ -84,7 +84,7 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
   if (c.installed == Installed::BesideLibrary) program = library.dir().Copy(PeerProgram(), "zelvan.exe");
   if (c.installed == Installed::InRegistry) program = installDir.Copy(PeerProgram(), "installed.exe");
   const ScopedRegistryValue installPath(
-      INSTALL_KEY, INSTALL_VALUE,
+      kInstallKey, kInstallValue,
       c.installed == Installed::InRegistry ? std::optional<std::string>(program) : std::nullopt);
 
   LatePeer late;

@@ -1,4 +1,4 @@
-#include "search_library.h"
+#include "tests/search_call/search_library.h"
 
 #include <stdexcept>
 

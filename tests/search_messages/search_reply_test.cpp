@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "json.h"
-#include "searchMessages.h"
+#include "json/json.h"
+#include "search/search_messages.h"
 
 namespace zelvan {
 namespace {
@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
 class RejectedReplyTest : public testing::TestWithParam<std::u16string> {};
 
 TEST_P(RejectedReplyTest, Throws) {
-  EXPECT_THROW(ReadSearchReply(GetParam()), json::EJsonError);
+  EXPECT_THROW(ReadSearchReply(GetParam()), json::JsonError);
   if (const auto bytes = AsciiBytes(GetParam())) {
-    EXPECT_THROW(ReadSearchReply(std::string_view(*bytes)), json::EJsonError);
+    EXPECT_THROW(ReadSearchReply(std::string_view(*bytes)), json::JsonError);
   }
 }
 

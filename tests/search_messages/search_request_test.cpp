@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "json.h"
-#include "searchMessages.h"
+#include "json/json.h"
+#include "search/search_messages.h"
 
 namespace zelvan {
 namespace {

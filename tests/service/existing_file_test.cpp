@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "fileExists.h"
-#include "handles.h"
-#include "test_paths.h"
+#include "platform/file_exists.h"
+#include "platform/handles.h"
+#include "tests/support/test_paths.h"
 
 namespace zelvan::test {
 namespace {

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "ZelvanSDK.h"
-#include "handles.h"
-#include "test_registry.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "platform/handles.h"
+#include "service/install_path.h"
+#include "tests/support/test_registry.h"
 
 namespace zelvan::test {
 namespace {
@@ -22,7 +22,7 @@ class InstallPathTest : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(InstallPathTest, ReadsOnlyPlainStrings) {
   const ValueCase& c = GetParam();
-  const ScopedRegistryValue value(INSTALL_KEY, INSTALL_VALUE, c.data, c.type);
+  const ScopedRegistryValue value(kInstallKey, kInstallValue, c.data, c.type);
   EXPECT_EQ(GetInstallPath(), c.expected);
 }
 
@@ -38,11 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InstallPathRawTest, ValueWithoutTerminatorIsTakenWhole) {
-  const ScopedRegistryValue restore(INSTALL_KEY, INSTALL_VALUE, "", REG_SZ);
+  const ScopedRegistryValue restore(kInstallKey, kInstallValue, "", REG_SZ);
   UniqueRegistryKey key;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, INSTALL_KEY, 0, KEY_WRITE, key.put()), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kInstallKey, 0, KEY_WRITE, key.put()), ERROR_SUCCESS);
   const std::string bytes = "C:\\x\\zelvan.exe";
-  ASSERT_EQ(RegSetValueExA(key.get(), INSTALL_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+  ASSERT_EQ(RegSetValueExA(key.get(), kInstallValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
                            static_cast<DWORD>(bytes.size())),
             ERROR_SUCCESS);
   EXPECT_EQ(GetInstallPath(), bytes);

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "ZelvanSDK.h"
-#include "test_paths.h"
-#include "test_registry.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "service/requirement.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_registry.h"
 
 namespace zelvan::test {
 namespace {
@@ -27,7 +27,7 @@ TEST_P(InstalledVersionTest, ReadsOnlyTheRegisteredFile) {
   const VersionCase& c = GetParam();
   std::optional<std::string> value = c.registered;
   if (value && !value->empty()) value = BinDir() + *value;
-  const ScopedRegistryValue installPath(INSTALL_KEY, INSTALL_VALUE, value);
+  const ScopedRegistryValue installPath(kInstallKey, kInstallValue, value);
   EXPECT_EQ(GetInstalledVersion(), c.installed);
   EXPECT_TRUE(MeetsVersion(c.met));
   EXPECT_FALSE(MeetsVersion(c.unmet));

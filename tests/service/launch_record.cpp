@@ -1,9 +1,9 @@
-#include "launch_record.h"
+#include "tests/service/launch_record.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "handles.h"
+#include "platform/handles.h"
 
 namespace zelvan::test {
 namespace {

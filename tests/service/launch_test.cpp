@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "launch_record.h"
-#include "library_copy.h"
-#include "module.h"
-#include "test_registry.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "platform/module.h"
+#include "tests/service/launch_record.h"
+#include "tests/service/library_copy.h"
+#include "tests/support/test_registry.h"
 
 namespace zelvan::test {
 namespace {
@@ -38,18 +38,18 @@ class LaunchTest : public testing::TestWithParam<LaunchCase> {
 TEST_P(LaunchTest, FindsAndStartsTheApplication) {
   const LaunchCase& c = GetParam();
   const std::string recorder = BinDir() + "service_recorder.exe";
-  const std::string besidePath = libraryDir_.path() + APPLICATION_FILE_NAME;
+  const std::string besidePath = libraryDir_.path() + kApplicationFileName;
   switch (c.beside) {
     case Beside::kNothing:
       break;
     case Beside::kRecorder:
-      libraryDir_.Copy(recorder, APPLICATION_FILE_NAME);
+      libraryDir_.Copy(recorder, kApplicationFileName);
       break;
     case Beside::kDirectory:
-      libraryDir_.MakeDir(APPLICATION_FILE_NAME);
+      libraryDir_.MakeDir(kApplicationFileName);
       break;
     case Beside::kBroken:
-      libraryDir_.WriteFile(APPLICATION_FILE_NAME, "not a program");
+      libraryDir_.WriteFile(kApplicationFileName, "not a program");
       break;
   }
   const std::string installFolder = installDir_.MakeDir("Search App") + "\\";
@@ -72,7 +72,7 @@ TEST_P(LaunchTest, FindsAndStartsTheApplication) {
       value = installFolder + "missing.exe";
       break;
   }
-  const ScopedRegistryValue installPath(INSTALL_KEY, INSTALL_VALUE, value, type);
+  const ScopedRegistryValue installPath(kInstallKey, kInstallValue, value, type);
 
   EXPECT_EQ(library_.LaunchZelvan(), c.result);
 

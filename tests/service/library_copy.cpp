@@ -1,4 +1,4 @@
-#include "library_copy.h"
+#include "tests/service/library_copy.h"
 
 #include <stdexcept>
 

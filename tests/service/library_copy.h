@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "handles.h"
-#include "test_paths.h"
+#include "platform/handles.h"
+#include "tests/support/test_paths.h"
 
 namespace zelvan::test {
 

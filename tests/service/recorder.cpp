@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "launch_record.h"
+#include "tests/service/launch_record.h"
 
 int main() {
   char module[MAX_PATH];

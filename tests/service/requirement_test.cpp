@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "handles.h"
-#include "library_copy.h"
-#include "test_registry.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "platform/handles.h"
+#include "tests/service/library_copy.h"
+#include "tests/support/test_registry.h"
 #include "zelvanlib.h"
 
 namespace zelvan::test {
@@ -32,7 +32,7 @@ class NotRunningTest : public testing::TestWithParam<InstalledCase> {};
 TEST_P(NotRunningTest, JudgesTheInstallation) {
   const InstalledCase& c = GetParam();
   const ScratchDir dir;
-  dir.Copy(BinDir() + "fixture_v1_0_2_0.exe", APPLICATION_FILE_NAME);
+  dir.Copy(BinDir() + "fixture_v1_0_2_0.exe", kApplicationFileName);
   const LibraryCopy library(dir);
   const std::string registered = c.registered;
   std::optional<std::string> value = BinDir() + registered;
@@ -40,7 +40,7 @@ TEST_P(NotRunningTest, JudgesTheInstallation) {
   if (registered == kEmpty) value = "";
   if (registered == kDirectory) value = dir.MakeDir("install");
   if (registered == kMissing) value = dir.path() + "missing.exe";
-  const ScopedRegistryValue installPath(INSTALL_KEY, INSTALL_VALUE, value, c.type);
+  const ScopedRegistryValue installPath(kInstallKey, kInstallValue, value, c.type);
   EXPECT_EQ(library.CheckRequirement(), c.expected);
 }
 
@@ -76,14 +76,14 @@ TEST_P(RunningTest, JudgesTheServiceMutex) {
   const ScratchDir dir;
   const LibraryCopy library(dir);
   const ScopedRegistryValue installPath(
-      INSTALL_KEY, INSTALL_VALUE, c.registered ? std::optional<std::string>(BinDir() + c.registered) : std::nullopt);
-  const TopLevelWindow marker("STATIC", RUNNING_MARKER_TITLE);
+      kInstallKey, kInstallValue, c.registered ? std::optional<std::string>(BinDir() + c.registered) : std::nullopt);
+  const TopLevelWindow marker("STATIC", kRunningMarkerTitle);
   UniqueKernelHandle object;
-  if (c.object == ServiceObject::kMutex) object.reset(CreateMutexA(nullptr, FALSE, SERVICE_MUTEX_NAME));
+  if (c.object == ServiceObject::kMutex) object.reset(CreateMutexA(nullptr, FALSE, kServiceMutexName));
   // Another kind of object under the name makes the open fail for another
   // reason than absence, as a refused access does.
   if (c.object == ServiceObject::kEventUnderMutexName) {
-    object.reset(CreateEventA(nullptr, TRUE, FALSE, SERVICE_MUTEX_NAME));
+    object.reset(CreateEventA(nullptr, TRUE, FALSE, kServiceMutexName));
   }
   ASSERT_EQ(c.object == ServiceObject::kNone, !object);
   EXPECT_EQ(library.CheckRequirement(), c.expected);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "ZelvanSDK.h"
-#include "handles.h"
-#include "launch_record.h"
-#include "test_paths.h"
+#include "platform/handles.h"
+#include "service/run_process.h"
+#include "tests/service/launch_record.h"
+#include "tests/support/test_paths.h"
 
 namespace zelvan::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "library_copy.h"
-#include "unitRPCDefine.h"
+#include "contract/search_application.h"
+#include "tests/service/library_copy.h"
 
 namespace zelvan::test {
 namespace {
@@ -35,10 +35,10 @@ TEST_P(RunningProbeTest, LooksForTheMarkerTitle) {
 INSTANTIATE_TEST_SUITE_P(Windows, RunningProbeTest,
                          testing::Values(WindowCase{"NoWindow", nullptr, "", 0},
                                          WindowCase{"SearchEndpointOnly", "TPUtilWindow", SERVER_WINDOW_NAME, 0},
-                                         WindowCase{"MarkerOfSystemClass", "STATIC", RUNNING_MARKER_TITLE, 1},
-                                         WindowCase{"MarkerOfOwnClass", "ZelvanTestMarker", RUNNING_MARKER_TITLE, 1},
-                                         WindowCase{"MarkerInOtherCase", "STATIC", Lower(RUNNING_MARKER_TITLE), 1},
-                                         WindowCase{"LongerTitle", "STATIC", std::string(RUNNING_MARKER_TITLE) + "_",
+                                         WindowCase{"MarkerOfSystemClass", "STATIC", kRunningMarkerTitle, 1},
+                                         WindowCase{"MarkerOfOwnClass", "ZelvanTestMarker", kRunningMarkerTitle, 1},
+                                         WindowCase{"MarkerInOtherCase", "STATIC", Lower(kRunningMarkerTitle), 1},
+                                         WindowCase{"LongerTitle", "STATIC", std::string(kRunningMarkerTitle) + "_",
                                                     0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,11 +1,11 @@
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <stdexcept>
 
-#include "handles.h"
+#include "platform/handles.h"
 
 namespace zelvan::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "handles.h"
+#include "platform/handles.h"
 
 namespace zelvan::test {
 

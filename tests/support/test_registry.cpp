@@ -1,8 +1,8 @@
-#include "test_registry.h"
+#include "tests/support/test_registry.h"
 
 #include <stdexcept>
 
-#include "handles.h"
+#include "platform/handles.h"
 
 namespace zelvan::test {
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "ProcessCommunicator.h"
-#include "live_bytes.h"
-#include "transport_support.h"
+#include "tests/transport/live_bytes.h"
+#include "tests/transport/transport_support.h"
+#include "transport/endpoint.h"
 
 namespace zelvan::test {
 namespace {

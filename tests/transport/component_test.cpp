@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "component.h"
+#include "platform/component.h"
 
 namespace zelvan::test {
 namespace {

@@ -1,8 +1,9 @@
-#include "echo_peer.h"
+#include "tests/transport/echo_peer.h"
 
 #include <cstdio>
 
-#include "ProcessCommunicator.h"
+#include "transport/code_page_encoding.h"
+#include "transport/endpoint.h"
 
 namespace zelvan::test {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "uEncoding.h"
+#include "transport/byte_encoding.h"
 
 namespace zelvan::test {
 

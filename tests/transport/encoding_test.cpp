@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "uEncoding.h"
+#include "transport/code_page_encoding.h"
 
 namespace zelvan::test {
 namespace {

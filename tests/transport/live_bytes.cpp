@@ -1,4 +1,4 @@
-#include "live_bytes.h"
+#include "tests/transport/live_bytes.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "ProcessCommunicator.h"
-#include "echo_peer.h"
-#include "live_bytes.h"
-#include "test_paths.h"
-#include "test_process.h"
-#include "transport_support.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_process.h"
+#include "tests/transport/echo_peer.h"
+#include "tests/transport/live_bytes.h"
+#include "tests/transport/transport_support.h"
+#include "transport/endpoint.h"
 
 namespace zelvan::test {
 namespace {

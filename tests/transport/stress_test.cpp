@@ -6,8 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "ProcessCommunicator.h"
-#include "transport_support.h"
+#include "tests/transport/transport_support.h"
+#include "transport/code_page_encoding.h"
+#include "transport/endpoint.h"
 
 namespace zelvan::test {
 namespace {

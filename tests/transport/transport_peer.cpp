@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ProcessCommunicator.h"
-#include "echo_peer.h"
+#include "tests/transport/echo_peer.h"
+#include "transport/endpoint.h"
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "echo") == 0) {

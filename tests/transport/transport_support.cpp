@@ -1,4 +1,4 @@
-#include "transport_support.h"
+#include "tests/transport/transport_support.h"
 
 #include <atomic>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "ProcessCommunicator.h"
+#include "transport/endpoint.h"
 
 namespace zelvan::test {
 

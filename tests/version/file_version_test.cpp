@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fileVersion.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
+#include "version/file_version.h"
 
 namespace zelvan {
 namespace {

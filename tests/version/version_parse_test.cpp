@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "verUtil.h"
+#include "version/version_number.h"
 
 namespace zelvan {
 namespace {

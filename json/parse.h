@@ -1,0 +1,13 @@
+// Text to a JSON value, by the lenient rules of json/reader.h.
+#pragma once
+
+#include <string_view>
+
+#include "json/value.h"
+
+namespace zelvan::json {
+
+// Throws JsonError when the reader rejects the text.
+Value Parse(std::u16string_view text);
+
+}  // namespace zelvan::json

@@ -1,0 +1,87 @@
+#include "platform/util_window.h"
+
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+
+#include "contract/search_application.h"
+#include "platform/handles.h"
+#include "platform/module.h"
+
+namespace zelvan {
+
+namespace {
+
+// Class registration and the window -> handler table are shared by every
+// thread that makes endpoints; one lock guards both. A window finds its
+// handler through this table rather than through anything stored in the
+// window itself, which other programs on the desktop could overwrite.
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unordered_map<HWND, WindowMessageHandler*>& Bindings() {
+  static std::unordered_map<HWND, WindowMessageHandler*> bindings;
+  return bindings;
+}
+
+WindowMessageHandler* BoundHandler(HWND window) {
+  std::lock_guard guard(Lock());
+  const auto found = Bindings().find(window);
+  return found == Bindings().end() ? nullptr : found->second;
+}
+
+// The handler is called without the lock: only the window's own thread runs
+// this procedure, and that same thread is the one that unbinds and destroys.
+LRESULT CALLBACK BoundWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (WindowMessageHandler* handler = BoundHandler(window))
+    return handler->HandleWindowMessage(message, wParam, lParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Looked up before every creation: registered when missing, registered again
+// when someone registered the name in our module with another procedure.
+void EnsureClassRegistered() {
+  std::lock_guard guard(Lock());
+  WNDCLASSA existing{};
+  if (GetClassInfoA(ThisModule(), kEndpointWindowClass, &existing)) {
+    if (existing.lpfnWndProc == &DefWindowProcA) return;
+    UnregisterClassA(kEndpointWindowClass, ThisModule());
+  }
+  WNDCLASSA wanted{};
+  wanted.lpfnWndProc = &DefWindowProcA;
+  wanted.hInstance = ThisModule();
+  wanted.lpszClassName = kEndpointWindowClass;
+  RegisterClassA(&wanted);
+}
+
+}  // namespace
+
+UtilWindow::UtilWindow(WindowMessageHandler& handler) : handler_(handler) {
+  EnsureClassRegistered();
+  UniqueWindow window(CreateWindowExA(WS_EX_TOOLWINDOW, kEndpointWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                      nullptr, ThisModule(), nullptr));
+  if (!window) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExA");
+  {
+    std::lock_guard guard(Lock());
+    // A binding left by a window that someone else destroyed must not catch
+    // a new window that happens to get the same handle.
+    Bindings().insert_or_assign(window.get(), &handler);
+  }
+  SetWindowLongPtrA(window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BoundWindowProc));
+  window_ = window.release();
+}
+
+UtilWindow::~UtilWindow() {
+  // Unbound first, so that messages sent while the window goes away reach the
+  // default procedure and never a handler that is being destroyed.
+  {
+    std::lock_guard guard(Lock());
+    const auto bound = Bindings().find(window_);
+    if (bound != Bindings().end() && bound->second == &handler_) Bindings().erase(bound);
+  }
+  DestroyWindow(window_);
+}
+
+}  // namespace zelvan

@@ -1,9 +1,0 @@
-#!/usr/bin/env bash
-# Starts the prefix's server and Wine's own system programs detached from any
-# caller's output, before a test run. Started by the first test instead, they
-# would inherit that test's output pipe and keep CTest waiting after the last
-# test has ended. scripts/wine-stop.sh ends them.
-set -euo pipefail
-. "$(dirname "$0")/wine-env.sh"
-setsid wineserver -p </dev/null >/dev/null 2>&1 || true
-setsid wine cmd /c exit </dev/null >/dev/null 2>&1 || true

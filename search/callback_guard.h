@@ -1,0 +1,16 @@
+// Runs the host's result callback so that nothing it raises reaches our
+// frames: structured exceptions (RaiseException, access violations, MSVC
+// C++ throws) are caught and the stack is unwound back to the call.
+#pragma once
+
+#include <cstdint>
+
+#include "zelvanlib.h"
+
+namespace zelvan {
+
+// True when the callback returned normally, false when a structured
+// exception was raised inside it (its frames have been unwound).
+bool CallGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total);
+
+}  // namespace zelvan

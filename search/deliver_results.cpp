@@ -1,0 +1,53 @@
+#include "search/deliver_results.h"
+
+#include <vector>
+
+#include "platform/ansi_text.h"
+#include "search/callback_guard.h"
+#include "search/search_messages.h"
+
+namespace zelvan {
+namespace {
+
+// One call of the host's callback over the pointer array (null when it is
+// empty); the names it points to live until this returns.
+void Call(std::vector<void*> items, int32_t total, const SearchArguments& arguments) {
+  if (!CallGuarded(arguments.Callback, arguments.UserData, items.empty() ? nullptr : items.data(),
+                   static_cast<int32_t>(items.size()), total)) {
+    throw CallbackFailed{};
+  }
+}
+
+}  // namespace
+
+SearchReply ReadReplyPayload(const TBytes& payload) {
+  // The converter's text is the payload byte for byte, so the bytes are read
+  // in place. Replies are as a rule pure ASCII (their writer escapes every
+  // other character), and those are read without a UTF-16 copy at all.
+  const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
+  return IsAscii(text) ? ReadSearchReply(text) : ReadSearchReply(AnsiToUtf16(text));
+}
+
+void DeliverResults(TBytes payload, const SearchArguments& arguments) {
+  SearchReply reply = ReadReplyPayload(payload);
+  payload = TBytes();
+  if (!arguments.Callback) return;  // outside the contract: never call through null
+  if (!reply.HasFiles) {
+    Call({}, 0, arguments);
+  } else if (arguments.WideResults) {
+    // The names are handed over where they lie.
+    std::vector<void*> items(reply.Names.size());
+    for (size_t i = 0; i < items.size(); ++i) items[i] = const_cast<char16_t*>(reply.Names.Terminated(i));
+    Call(std::move(items), reply.Total, arguments);
+  } else {
+    std::vector<std::string> names(reply.Names.size());
+    std::vector<void*> items(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      names[i] = Utf16ToAnsi(reply.Names[i]);
+      items[i] = names[i].data();
+    }
+    Call(std::move(items), reply.Total, arguments);
+  }
+}
+
+}  // namespace zelvan

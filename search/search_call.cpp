@@ -1,0 +1,95 @@
+#include "search/search_call.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "contract/search_application.h"
+#include "platform/ansi_text.h"
+#include "search/comm_receiver.h"
+#include "search/deliver_results.h"
+#include "search/search_messages.h"
+#include "service/launch.h"
+#include "transport/endpoint.h"
+
+namespace zelvan {
+namespace {
+
+SearchParameters RequestParameters(const SearchArguments& a) {
+  SearchParameters p;
+  p.QueryStr = AnsiToUtf16(a.QueryStr);
+  p.QueryFilter = AnsiToUtf16(a.QueryFilter);
+  p.QueryDir = AnsiToUtf16(a.QueryDir);
+  p.ExcludeDir = AnsiToUtf16(a.ExcludeDir);
+  p.QueryFrom = a.QueryFrom;
+  p.QueryCount = a.QueryCount;
+  p.SpaceOr = a.SpaceOr;
+  p.WholeWords = a.WholeWords;
+  p.IncludeDir = a.IncludeDir;
+  p.IncludeFiles = a.IncludeFiles;
+  p.CaseSensitive = a.CaseSensitive;
+  return p;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  if (window) GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+std::string EndpointName(HWND window) {
+  std::string name = kClientNamePrefix;
+  name += std::to_string(GetCurrentProcessId());
+  name += std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)));
+  return name;
+}
+
+int32_t Search(const SearchArguments& arguments) {
+  int32_t result = FIND_OK;
+  TCommReceiver receiver;
+  DWORD service = 0;  // the process allowed to answer; outlives the endpoint that asks
+  TCommunicator endpoint(nullptr);
+  if (!endpoint.IsPeerPresent(SERVER_WINDOW_NAME)) {
+    result = FIND_SERVER_STARTED;
+    if (!LaunchZelvan()) result = FIND_NOT_INSTALLED;
+  }
+  endpoint.SetName(EndpointName(endpoint.Handle()));
+  endpoint.OnData = [&receiver](TCommunicator&, std::string from, TBytes buf) {
+    ReceiverOnData(receiver, std::move(from), std::move(buf));
+  };
+  // Only the process that owns the service window may answer: any other
+  // program on the desktop could otherwise slip in its own "reply". The owner
+  // is read once the request is delivered, from the window that took it (the
+  // service may have come up only just before the send); the blocking send
+  // lets no payload in before that.
+  endpoint.AcceptSender = [&service](HWND sender) { return service != 0 && ProcessOf(sender) == service; };
+  const SearchParameters parameters = RequestParameters(arguments);
+
+  const DWORD start = GetTickCount();
+  const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(parameters)));
+  if (sent) service = ProcessOf(FindWindowA(endpoint.PeerClass().c_str(), SERVER_WINDOW_NAME));
+  if (!sent) result = FIND_SEND_FAILED;
+  while (sent) {
+    MSG message;
+    if (PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) && endpoint.Dispatch(message)) break;
+    // Unsigned subtraction stays right across the counter's wrap.
+    if (GetTickCount() - start > arguments.Timeout) {
+      result = FIND_TIMEOUT;
+      break;
+    }
+  }
+  if (sent) DeliverResults(std::move(receiver.Payload), arguments);
+  return result;
+}
+
+}  // namespace
+
+int32_t SearchCall(const SearchArguments& arguments) noexcept {
+  try {
+    return Search(arguments);
+  } catch (...) {
+    return FIND_FAILED;
+  }
+}
+
+}  // namespace zelvan

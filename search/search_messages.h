@@ -1,0 +1,84 @@
+// The two messages of a search: the request this library writes and the
+// reply it reads back. Both are UTF-16 here; the caller converts to and from
+// the 8-bit payload.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelvan {
+
+struct SearchParameters {
+  std::u16string QueryStr, QueryFilter, QueryDir, ExcludeDir;
+  int32_t QueryFrom = 0, QueryCount = 0;
+  bool SpaceOr = false, WholeWords = false, IncludeDir = false, IncludeFiles = false, CaseSensitive = false;
+};
+
+// The request object, compact, its twelve members always present and always
+// in the same order; every character outside ASCII letters and digits is
+// escaped, so the text is pure ASCII.
+std::u16string WriteSearchRequest(const SearchParameters& p);
+
+// A reply's names in one buffer, each followed by a zero code unit, so that a
+// large reply costs two allocations rather than one per name, and each name
+// can be handed on as a zero-terminated text where it lies.
+class NameList {
+ public:
+  size_t size() const { return starts_.size(); }
+  std::u16string_view operator[](size_t i) const {
+    return std::u16string_view(chars_.data() + starts_[i], End(i) - starts_[i] - 1);
+  }
+  const char16_t* Terminated(size_t i) const { return chars_.data() + starts_[i]; }
+
+  void Reserve(size_t names, size_t units) {
+    starts_.reserve(names);
+    chars_.reserve(units);
+  }
+  void Append(std::u16string_view name = {}) {
+    starts_.push_back(chars_.size());
+    chars_.append(name);
+    chars_.push_back(u'\0');
+  }
+  // Replaces the last name.
+  void SetLast(std::u16string_view name) {
+    chars_.resize(starts_.back());
+    chars_.append(name);
+    chars_.push_back(u'\0');
+  }
+  void Clear() {
+    starts_.clear();
+    chars_.clear();
+  }
+
+  std::vector<std::u16string> ToVector() const;
+  friend bool operator==(const NameList& a, const NameList& b) { return a.ToVector() == b.ToVector(); }
+  friend bool operator==(const NameList& a, const std::vector<std::u16string>& b) { return a.ToVector() == b; }
+
+ private:
+  size_t End(size_t i) const { return i + 1 < starts_.size() ? starts_[i + 1] : chars_.size(); }
+
+  std::u16string chars_;
+  std::vector<size_t> starts_;
+};
+
+struct SearchReply {
+  bool HasFiles = false;  // false: no files at all, and Total is 0
+  int32_t Total = 0;      // the service's total number of matches
+  NameList Names;         // one per element of "results"; may be empty
+};
+
+// Reads "count" (see json::Value::AsInt64, low 32 bits kept, signed) and the
+// "FileName" of each element of "results", the last of duplicate members
+// counting. A FileName that is not a string gives its compact text (only
+// quotation marks and backslashes escaped); an element that is not an object
+// or has no FileName gives an empty name. No files when the total is not
+// positive or "results" is not an array. Throws json::JsonError when the text
+// is rejected.
+SearchReply ReadSearchReply(std::u16string_view text);
+// The same for text of ASCII characters only, read in place as the code units
+// they stand for (any byte above 0x7F is outside this form's contract).
+SearchReply ReadSearchReply(std::string_view asciiText);
+
+}  // namespace zelvan

@@ -1,0 +1,24 @@
+// Whether the search application is usable: running and ready, or installed
+// in a recent enough version. Failures collapse into a code, never raise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "version/version_number.h"
+
+namespace zelvan {
+
+// The file version of the installed executable; 0.0.0.0 when it is missing or
+// carries no version block.
+TVersionRec GetInstalledVersion();
+
+// The installed version is at least versionText.
+bool MeetsVersion(const std::string& versionText);
+
+// One of the REQ_ codes of zelvanlib.h. While the application runs only its
+// service mutex is examined; otherwise only the installed path counts (a
+// zelvan.exe beside this module does not).
+int32_t CheckRequirement();
+
+}  // namespace zelvan

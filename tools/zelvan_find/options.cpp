@@ -1,0 +1,95 @@
+#include "tools/zelvan_find/options.h"
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace zelvan::cli {
+
+const char kUsage[] =
+    "usage: zelvan-find [options] QUERY\n"
+    "  -d, --dir DIR          search below DIR\n"
+    "  -x, --exclude DIR      skip DIR and everything below it\n"
+    "  -f, --filter LIST      only names matching LIST, e.g. \"*.txt;*.md\"\n"
+    "      --from N           first match to deliver (0-based, default 0)\n"
+    "  -n, --count N          number of names to deliver (default 100)\n"
+    "      --or               any word may match (default: all words)\n"
+    "  -w, --whole-words      words match whole words only\n"
+    "  -c, --case             case-sensitive\n"
+    "      --dirs             include directories\n"
+    "      --no-files         leave files out\n"
+    "  -t, --timeout MS       longest wait for the reply (default 5000, at most 65535)\n"
+    "      --start-wait MS    longest wait for a launched application (default 15000)\n"
+    "      --json             print the names and the total as JSON\n"
+    "      --check            print whether the application is usable, and exit\n"
+    "  -h, --help             this text\n"
+    "The exit code is the search's result code (0 found, 1 time-out, 3 not delivered, 9 not installed, 99 failed;\n"
+    "64 for a wrong command line).\n";
+
+namespace {
+
+unsigned Number(const std::wstring& text, const std::wstring& option, unsigned max) {
+  size_t used = 0;
+  unsigned long value = 0;
+  try {
+    value = std::stoul(text, &used, 10);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || value > max) {
+    throw std::invalid_argument("option " + std::string(option.begin(), option.end()) + " needs a number up to " +
+                                std::to_string(max));
+  }
+  return static_cast<unsigned>(value);
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::wstring>& args) {
+  Options o;
+  using Setter = std::function<void(const std::wstring&)>;
+  const std::map<std::wstring, Setter> withValue = {
+      {L"--dir", [&](const std::wstring& v) { o.dir = v; }},
+      {L"--exclude", [&](const std::wstring& v) { o.exclude = v; }},
+      {L"--filter", [&](const std::wstring& v) { o.filter = v; }},
+      {L"--from", [&](const std::wstring& v) { o.from = static_cast<int>(Number(v, L"--from", 0x7FFFFFFF)); }},
+      {L"--count", [&](const std::wstring& v) { o.count = static_cast<int>(Number(v, L"--count", 0x7FFFFFFF)); }},
+      {L"--timeout", [&](const std::wstring& v) { o.timeout = Number(v, L"--timeout", 65535); }},
+      {L"--start-wait", [&](const std::wstring& v) { o.startWait = Number(v, L"--start-wait", 600000); }},
+  };
+  const std::map<std::wstring, bool*> flags = {
+      {L"--or", &o.spaceOr},         {L"--whole-words", &o.wholeWords},
+      {L"--case", &o.caseSensitive}, {L"--dirs", &o.includeDirs},
+      {L"--json", &o.json},          {L"--check", &o.check},
+      {L"--help", &o.help},
+  };
+  const std::map<std::wstring, std::wstring> shortNames = {
+      {L"-d", L"--dir"},         {L"-x", L"--exclude"}, {L"-f", L"--filter"},  {L"-n", L"--count"},
+      {L"-w", L"--whole-words"}, {L"-c", L"--case"},    {L"-t", L"--timeout"}, {L"-h", L"--help"}};
+  std::vector<std::wstring> words;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::wstring arg = args[i];
+    if (auto s = shortNames.find(arg); s != shortNames.end()) arg = s->second;
+    if (auto v = withValue.find(arg); v != withValue.end()) {
+      if (i + 1 >= args.size())
+        throw std::invalid_argument("option " + std::string(arg.begin(), arg.end()) + " needs a value");
+      v->second(args[++i]);
+    } else if (auto f = flags.find(arg); f != flags.end()) {
+      *f->second = true;
+    } else if (arg == L"--no-files") {
+      o.includeFiles = false;
+    } else if (arg.size() > 1 && arg[0] == L'-') {
+      throw std::invalid_argument("unknown option " + std::string(arg.begin(), arg.end()));
+    } else {
+      words.push_back(arg);
+    }
+  }
+  for (const std::wstring& w : words) {
+    if (!o.query.empty()) o.query += L' ';
+    o.query += w;
+  }
+  if (o.query.empty() && !o.check && !o.help) throw std::invalid_argument("no query given");
+  return o;
+}
+
+}  // namespace zelvan::cli

@@ -1,0 +1,134 @@
+#include "transport/endpoint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "transport/code_page_encoding.h"
+
+namespace zelvan {
+
+namespace {
+
+constexpr int kTitleBuffer = 260;  // titles and class names: at most 259 characters
+
+// Read without WM_GETTEXT: a sender window of another thread of this process
+// that has stopped handling messages would otherwise hang the delivery.
+std::string TitleOf(HWND window) {
+  wchar_t wide[kTitleBuffer];
+  const int length = InternalGetWindowText(window, wide, kTitleBuffer);
+  if (length <= 0) return {};
+  char narrow[kTitleBuffer * 2];
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, narrow, sizeof narrow, nullptr, nullptr);
+  std::string title(narrow, bytes > 0 ? bytes : 0);
+  return title.substr(0, std::min(title.find('\0'), static_cast<size_t>(kTitleBuffer - 1)));
+}
+
+}  // namespace
+
+TCommunicator::TCommunicator(TComponent* owner) : TComponent(owner), window_(*this) {
+  char className[kTitleBuffer];
+  const int length = GetClassNameA(Handle(), className, kTitleBuffer);
+  peerClass_.assign(className, length > 0 ? length : 0);
+  if (IsWindow(Handle())) SetWindowTextA(Handle(), Name().c_str());
+}
+
+TCommunicator::~TCommunicator() = default;
+
+void TCommunicator::SetName(const std::string& name) {
+  TComponent::SetName(name);
+  if (IsWindow(Handle())) SetWindowTextA(Handle(), Name().c_str());
+}
+
+bool TCommunicator::IsPeerPresent(const std::string& name) const {
+  const HWND peer = FindWindowA(peerClass_.c_str(), name.c_str());
+  return peer && IsWindow(peer);
+}
+
+bool TCommunicator::SendBuffer(const std::string& name, const void* data, uint32_t size) {
+  if (name.empty()) return false;
+  const HWND peer = FindWindowA(peerClass_.c_str(), name.c_str());
+  if (!peer || !IsWindow(peer)) return false;
+  COPYDATASTRUCT frame{COMM_DATA_TAG, size, const_cast<void*>(data)};
+  DWORD_PTR answer = 0;
+  const LRESULT sent = SendMessageTimeoutW(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(Handle()),
+                                           reinterpret_cast<LPARAM>(&frame), SMTO_BLOCK, 1000, &answer);
+  return sent != 0 && answer != 0;
+}
+
+bool TCommunicator::SendText(const std::string& name, const std::string& text) {
+  const TBytes bytes = AnsiDefault().TextToBytes(text);
+  if (bytes.empty()) return SendBuffer(name, nullptr, 0);
+  return SendBuffer(name, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+bool TCommunicator::Dispatch(const MSG& msg) {
+  delivered_ = false;
+  DispatchMessageA(&msg);
+  const bool delivered = delivered_;
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return delivered;
+}
+
+LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  switch (message) {
+    case WM_COPYDATA:
+      if (!lParam) return 0;  // no frame at all
+      return Receive(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_COMMDATA:
+      Deliver(wParam);
+      return 0;
+    default:
+      return DefWindowProcA(Handle(), message, wParam, lParam);
+  }
+}
+
+// Copies the payload out at once and answers, so that the sender is released
+// before anything else is done with the data.
+LRESULT TCommunicator::Receive(HWND sender, const COPYDATASTRUCT& frame) noexcept {
+  try {
+    if (AcceptSender && !AcceptSender(sender)) return 0;
+  } catch (...) {
+    failure_ = std::current_exception();
+    return 0;
+  }
+  if (frame.dwData != COMM_DATA_TAG) return 1;  // acknowledged and dropped
+  const uint32_t length = frame.cbData;
+  if (length > 0 && !frame.lpData) return 0;
+  WPARAM key = 0;
+  try {
+    // Unlike an acknowledgement, 0 tells the sender the payload was not taken.
+    const auto* data = static_cast<const uint8_t*>(frame.lpData);
+    auto record = std::make_unique<CommRecord>(CommRecord{sender, length > 0 ? TBytes(data, data + length) : TBytes()});
+    key = reinterpret_cast<WPARAM>(record.get());
+    outstanding_.emplace(key, std::move(record));
+  } catch (...) {
+    return 0;
+  }
+  if (!PostMessageA(Handle(), WM_COMMDATA, key, 0)) {
+    outstanding_.erase(key);
+    return 0;
+  }
+  return 1;
+}
+
+void TCommunicator::Deliver(WPARAM key) noexcept {
+  const auto found = outstanding_.find(key);
+  if (found == outstanding_.end()) return;  // not ours: ignored, never dereferenced
+  const std::unique_ptr<CommRecord> record = std::move(found->second);
+  outstanding_.erase(found);
+  if (OnData) {
+    try {
+      // The payload moves on as Buf: a large reply is not copied again.
+      OnData(*this, TitleOf(record->sender), std::move(record->payload));
+    } catch (...) {
+      // Kept for Dispatch: no exception may unwind through the system's dispatch.
+      failure_ = std::current_exception();
+    }
+  }
+  // Set after OnData, which may itself have dispatched messages.
+  delivered_ = true;
+}
+
+}  // namespace zelvan

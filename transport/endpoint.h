@@ -1,0 +1,82 @@
+// Named endpoints that exchange byte payloads between processes on one
+// desktop through hidden windows. An endpoint is addressed by its name, which
+// is its window's title.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "contract/search_application.h"
+#include "platform/component.h"
+#include "platform/util_window.h"
+#include "transport/byte_encoding.h"
+
+namespace zelvan {
+
+// Belongs to the thread that creates it: only that thread's message retrieval
+// delivers its payloads, and it must be destroyed on that thread.
+class TCommunicator : public TComponent, private WindowMessageHandler {
+ public:
+  // Throws std::system_error when the window cannot be made.
+  explicit TCommunicator(TComponent* owner);
+  ~TCommunicator() override;
+
+  HWND Handle() const { return window_.get(); }
+  // Class name of Handle(); peers are looked up in this class.
+  const std::string& PeerClass() const { return peerClass_; }
+  // The component's rules first; then the title follows the name.
+  void SetName(const std::string& name) override;
+
+  // from: the sender's title when the payload is delivered (empty when the
+  // sender has gone), at most 259 characters. OnData must not destroy the
+  // endpoint it is called for.
+  using TOnData = std::function<void(TCommunicator& sender, std::string from, TBytes buf)>;
+  TOnData OnData;
+  // When set, a payload from a window it refuses is answered 0 and dropped.
+  std::function<bool(HWND sender)> AcceptSender;
+
+  // An empty name looks for an endpoint whose title is empty.
+  bool IsPeerPresent(const std::string& name) const;
+  // True only when the peer took the payload within 1000 ms. The data need
+  // live only for the call.
+  virtual bool SendBuffer(const std::string& name, const void* data, uint32_t size);
+  virtual bool SendText(const std::string& name, const std::string& text);
+
+  // DispatchMessageA, then rethrows a failure that OnData raised (kept since
+  // it was raised, also when someone else dispatched that message). True when
+  // the message delivered one of this endpoint's payloads.
+  bool Dispatch(const MSG& msg);
+
+ private:
+  LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
+  LRESULT Receive(HWND sender, const COPYDATASTRUCT& frame) noexcept;
+  void Deliver(WPARAM record) noexcept;
+
+  // What a WM_COPYDATA left for its WM_COMMDATA: the sender's window and a
+  // copy of the payload. Only this endpoint reads it, so it is kept in the
+  // form OnData takes rather than as a packed byte record.
+  struct CommRecord {
+    HWND sender;
+    TBytes payload;
+  };
+
+  std::string peerClass_;
+  // Records posted to ourselves and not yet handled. A WM_COMMDATA is taken
+  // only when its wParam is one of these: any program on the desktop can post
+  // that message number to a top-level window, and its wParam is then just a
+  // number that is never dereferenced. Records still queued die with us.
+  std::unordered_map<WPARAM, std::unique_ptr<CommRecord>> outstanding_;
+  std::exception_ptr failure_;
+  bool delivered_ = false;
+  // Declared last so that it goes first: no message reaches a half-destroyed
+  // endpoint.
+  UtilWindow window_;
+};
+
+}  // namespace zelvan

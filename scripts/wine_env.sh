@@ -5,3 +5,8 @@ export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko install prompts in a headless prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine names Unix files in the locale's character set, so under C or POSIX a
+# name beyond ASCII cannot be made. C.UTF-8 is in every Debian libc, and one
+# fixed locale keeps Wine's own (code page, language) the same for every caller.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE

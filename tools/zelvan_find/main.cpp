@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tools/zelvan_find/options.h"
@@ -49,12 +50,12 @@ int EnsureApplication(unsigned waitMs) {
 
 int Run(const Options& o) {
   if (o.help) {
-    std::fputs(zelvan::cli::kUsage, stdout);
+    zelvan::cli::Print(zelvan::cli::kUsage);
     return 0;
   }
   if (o.check) {
     const int code = CheckRequirement();
-    std::printf("%d %s\n", code, zelvan::cli::RequirementText(code));
+    zelvan::cli::Print(std::to_string(code) + " " + zelvan::cli::RequirementText(code) + "\n");
     return code;
   }
   if (const int started = EnsureApplication(o.startWait); started != FIND_OK) {
@@ -76,7 +77,6 @@ int Run(const Options& o) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  SetConsoleOutputCP(CP_UTF8);
   try {
     return Run(zelvan::cli::ParseOptions(std::vector<std::wstring>(argv + 1, argv + argc)));
   } catch (const std::invalid_argument& e) {

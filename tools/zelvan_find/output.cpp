@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "zelvanlib.h"
 
 namespace zelvan::cli {
 
-std::string Utf8(const std::wstring& text) {
+namespace {
+
+std::string Utf8(std::wstring_view text) {
   if (text.empty()) return {};
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
@@ -17,39 +20,72 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-namespace {
+// A console shows UTF-16 as it stands, whatever its code page; bytes written
+// to it would be read in that code page.
+void WriteConsoleText(HANDLE console, std::wstring_view text) {
+  // Older consoles refuse writes much above 64 KB; a surrogate pair stays in
+  // one piece.
+  constexpr size_t kPiece = 8192;
+  while (!text.empty()) {
+    size_t size = std::min(text.size(), kPiece);
+    if (size < text.size() && IS_HIGH_SURROGATE(text[size - 1])) --size;
+    DWORD written = 0;
+    if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(size), &written, nullptr) || written == 0) return;
+    text.remove_prefix(written);
+  }
+}
 
-std::string JsonString(const std::wstring& text) {
-  std::string out = "\"";
-  for (char c : Utf8(text)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
+// ASCII only: \uXXXX for everything else, a surrogate pair as its two halves,
+// so that the text reads the same in any code page and keeps every name a
+// file system can hold, even an unpaired surrogate.
+std::wstring JsonString(std::wstring_view text) {
+  std::wstring out = L"\"";
+  for (wchar_t c : text) {
+    if (c == L'"' || c == L'\\') {
+      out += L'\\';
       out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
+    } else if (c < 0x20 || c > 0x7E) {
+      constexpr wchar_t kHex[] = L"0123456789abcdef";
+      out += L"\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
     } else {
       out += c;
     }
   }
-  return out + "\"";
+  return out + L"\"";
 }
 
 }  // namespace
 
+void Print(std::wstring_view text) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(out, &mode)) {
+    WriteConsoleText(out, text);
+  } else {
+    // Through the runtime's text mode, which ends lines in CR LF.
+    const std::string bytes = Utf8(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  }
+}
+
+void Print(std::string_view ascii) { Print(std::wstring(ascii.begin(), ascii.end())); }
+
 void PrintNames(const std::vector<std::wstring>& names, int total, bool json) {
+  std::wstring out;
   if (json) {
-    std::string out = "{\"total\":" + std::to_string(total) + ",\"names\":[";
+    out = L"{\"total\":" + std::to_wstring(total) + L",\"names\":[";
     for (size_t i = 0; i < names.size(); ++i) {
-      if (i) out += ',';
+      if (i) out += L',';
       out += JsonString(names[i]);
     }
-    std::printf("%s]}\n", out.c_str());
-    return;
+    out += L"]}\n";
+  } else {
+    for (const std::wstring& name : names) out += name + L'\n';
+    out +=
+        L"-- " + std::to_wstring(names.size()) + L" names delivered, " + std::to_wstring(total) + L" matches in all\n";
   }
-  for (const std::wstring& name : names) std::printf("%s\n", Utf8(name).c_str());
-  std::printf("-- %u names delivered, %d matches in all\n", static_cast<unsigned>(names.size()), total);
+  Print(out);
 }
 
 const char* FindResultText(int code) {

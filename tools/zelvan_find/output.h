@@ -1,12 +1,16 @@
-// What zelvan-find prints: UTF-8 on standard output, messages on standard error.
+// What zelvan-find prints on standard output: UTF-16 to a console, UTF-8 to a
+// pipe or file. Messages go to standard error.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvan::cli {
 
-std::string Utf8(const std::wstring& text);
+void Print(std::wstring_view text);
+// The tool's own words, which are ASCII.
+void Print(std::string_view ascii);
 void PrintNames(const std::vector<std::wstring>& names, int total, bool json);
 // The words for a search's result code, or for a requirement check's.
 const char* FindResultText(int code);

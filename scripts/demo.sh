@@ -14,10 +14,14 @@ rm -rf demo && mkdir -p demo
 cp build/win32/bin/zelvanlib.dll build/win32/bin/zelvan-find.exe build/win32/app/zelvan.exe demo/
 
 echo "== zelvan-find --dir $dir --exclude $exclude --count $count $query"
+# Through a pipe, where the tool writes UTF-8 that reaches the terminal as it
+# is: Wine 8's console would show each half of a surrogate pair (an emoji in a
+# name) as a replacement character.
 set +e
 # shellcheck disable=SC2086 # the query's words are separate arguments
-wine demo/zelvan-find.exe --dir "$(winepath -w "$dir")" --exclude "$(winepath -w "$exclude")" --count "$count" $query
-code=$?
+wine demo/zelvan-find.exe --dir "$(winepath -w "$dir")" --exclude "$(winepath -w "$exclude")" --count "$count" $query |
+  cat
+code=${PIPESTATUS[0]}
 set -e
 # The search started the stand-in beside the DLL; close it again.
 wine demo/zelvan.exe --close >/dev/null 2>&1 || true

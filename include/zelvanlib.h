@@ -2,7 +2,10 @@
    32-bit Windows, stdcall, C89-compatible.
 
    Searching: call FindA, FindW or FindD with a query and a callback. The call
-   runs wholly on the calling thread and returns a FIND_ code. The callback is
+   runs wholly on the calling thread and returns a FIND_ code. While it waits
+   for the reply the thread sleeps: messages that other threads or processes
+   send to its windows are handled, while messages posted to its other windows
+   and their input stay queued until the call returns. The callback is
    called at most once, on the calling thread, before the search returns:
    after a reply, and after a time-out (with no files); never when the request
    was not delivered or the reply could not be read. The names and the array

@@ -15,6 +15,16 @@
 namespace zelvan {
 namespace {
 
+// Sleeps until a message is sent to one of the thread's windows or posted to
+// its queue after the last peek, or for at most ms. Messages the peek left
+// queued for the host's windows are no longer new, so they wake the sleep at
+// most once (which is why MWMO_INPUTAVAILABLE, which wakes on them every
+// time, is not passed); the host's timers, paints and input do not wake it at
+// all. Between an empty peek and this call nothing but the tick count is read,
+// so a message arriving in between still ends the sleep. Not alertable: the
+// host's queued APCs must not run inside a search.
+void SleepUntilNewMessage(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0); }
+
 SearchParameters RequestParameters(const SearchArguments& a) {
   SearchParameters p;
   p.QueryStr = AnsiToUtf16(a.QueryStr);
@@ -71,12 +81,18 @@ int32_t Search(const SearchArguments& arguments) {
   if (!sent) result = FIND_SEND_FAILED;
   while (sent) {
     MSG message;
-    if (PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) && endpoint.Dispatch(message)) break;
-    // Unsigned subtraction stays right across the counter's wrap.
-    if (GetTickCount() - start > arguments.Timeout) {
+    const bool got = PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) != 0;
+    if (got && endpoint.Dispatch(message)) break;
+    // Unsigned subtraction stays right across the counter's wrap. Tested after
+    // every peek, so a reply already queued as the time runs out is taken.
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed > arguments.Timeout) {
       result = FIND_TIMEOUT;
       break;
     }
+    // Only an empty peek sleeps: whatever else is queued for us is taken
+    // first. +1: the time is up only once elapsed exceeds Timeout.
+    if (!got) SleepUntilNewMessage(arguments.Timeout - elapsed + 1);
   }
   if (sent) DeliverResults(std::move(receiver.Payload), arguments);
   return result;

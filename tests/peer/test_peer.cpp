@@ -6,12 +6,16 @@
 //   test_peer [--name TITLE] [--record FILE] [--ack-delay MS] [--answer 0|1]
 //             [--never-reply] [--reply-delay MS] [--reply TEXT | --reply-file FILE]
 //             [--replies N] [--lifetime MS] [--marker]
+//             [--send-to TITLE --send-delay MS]
 //
 // Each request is appended to the record file as one line:
 //   <requester title> TAB <requester window, decimal> TAB <request bytes>
 // (request texts hold only ASCII characters and no line breaks).
 // Every "%REQUESTER%" in the reply is replaced by the requester's title, so
 // that a test can tell which request a reply answers.
+// With --send-to, MS after each request it sends WM_APP + 2 (wParam: its own
+// process id) to the top-level window of that title, so that a test can see a
+// message from another process handled while it waits.
 // Started as the application is launched (" -tray" and nothing else), it only
 // appends its command line to "<its own path>.launches" and exits.
 #include <windows.h>
@@ -30,8 +34,10 @@ namespace {
 
 constexpr char kMarkerClass[] = "TestPeerMarker";
 constexpr UINT_PTR kLifetimeTimer = 1;
+constexpr UINT_PTR kSendTimer = 2;
 constexpr UINT_PTR kFirstReplyTimer = 100;
 constexpr UINT kReplyNow = WM_APP + 1;
+constexpr UINT kSentByPeer = WM_APP + 2;
 
 struct Script {
   std::string name = zelvan::SERVER_WINDOW_NAME;
@@ -44,6 +50,8 @@ struct Script {
   int replies = 1;
   DWORD lifetime = 0;
   bool marker = false;
+  std::string sendTo;
+  DWORD sendDelay = 0;
 };
 
 Script script;
@@ -97,6 +105,10 @@ bool ParseArguments(int argc, char** argv) {
       script.replies = static_cast<int>(number);
     } else if (option == "--lifetime") {
       script.lifetime = number;
+    } else if (option == "--send-to") {
+      script.sendTo = value;
+    } else if (option == "--send-delay") {
+      script.sendDelay = number;
     } else {
       return false;
     }
@@ -139,6 +151,7 @@ LRESULT OnRequest(HWND self, HWND requester, const COPYDATASTRUCT& frame) {
                                   request);
   }
   if (script.ackDelay) Sleep(script.ackDelay);
+  if (!script.sendTo.empty()) SetTimer(self, kSendTimer, script.sendDelay, nullptr);
   // The reply goes out only after this acknowledgement has released the
   // requester, which blocks while it waits for it.
   // A reply without delay is posted rather than timed: a timer's shortest
@@ -160,6 +173,11 @@ LRESULT CALLBACK PeerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_TIMER:
       if (wParam == kLifetimeTimer) {
         DestroyWindow(window);
+      } else if (wParam == kSendTimer) {
+        KillTimer(window, wParam);
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(FindWindowA(nullptr, script.sendTo.c_str()), kSentByPeer, GetCurrentProcessId(), 0,
+                            SMTO_NORMAL, 5000, &ignored);
       } else if (const auto pending = pendingReplies.find(wParam); pending != pendingReplies.end()) {
         KillTimer(window, wParam);
         const HWND requester = pending->second;

@@ -13,6 +13,9 @@ std::string Arguments(const PeerScript& script, const std::string& recordPath, c
                           std::to_string(script.ackDelayMs) + " --reply-delay " + std::to_string(script.replyDelayMs) +
                           " --replies " + std::to_string(script.replies);
   if (script.neverReply) arguments += " --never-reply";
+  if (!script.sendTo.empty()) {
+    arguments += " --send-to \"" + script.sendTo + "\" --send-delay " + std::to_string(script.sendDelayMs);
+  }
   return arguments;
 }
 

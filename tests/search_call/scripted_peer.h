@@ -20,7 +20,13 @@ struct PeerScript {
   DWORD replyDelayMs = 0;
   int replies = 1;
   std::string name = "AI_Zelvan_RPC_Server";
+  // When set, sendDelayMs after each request the peer sends kSentByPeer
+  // (wParam: its process id) to the top-level window of this title.
+  std::string sendTo;
+  DWORD sendDelayMs = 0;
 };
+
+constexpr UINT kSentByPeer = WM_APP + 2;
 
 struct RecordedRequest {
   std::string requesterTitle;

@@ -62,16 +62,7 @@ TEST_F(SearchTest, ReplyFromAnotherProcessIsIgnored) {
   ScriptedPeer peer({.reply = kOneName, .replyDelayMs = 600});
   std::atomic<bool> forgedDelivered{false};
   std::thread forger([&forgedDelivered] {
-    const DWORD start = GetTickCount();
-    HWND client = nullptr;
-    while (!client && Since(start) < 5000) {
-      for (HWND window : OwnEndpointWindows()) {
-        char title[64] = {};
-        GetWindowTextA(window, title, sizeof title);
-        if (title[0] == 'T') client = window;
-      }
-      if (!client) Sleep(1);
-    }
+    const HWND client = WaitForNamedEndpoint(5000);
     if (!client) return;
     const UniqueWindow sender = HiddenWindow("AI_Zelvan_RPC_Server");
     std::string forged = R"({"count":1,"results":[{"FileName":"forged"}]})";

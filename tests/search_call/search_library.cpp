@@ -120,4 +120,17 @@ std::vector<HWND> OwnEndpointWindows() {
   return found;
 }
 
+HWND WaitForNamedEndpoint(DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  do {
+    for (HWND window : OwnEndpointWindows()) {
+      char title[64] = {};
+      GetWindowTextA(window, title, sizeof title);
+      if (title[0] == 'T') return window;
+    }
+    Sleep(1);
+  } while (GetTickCount() - start < timeoutMs);
+  return nullptr;
+}
+
 }  // namespace zelvan::test

@@ -105,4 +105,8 @@ bool WideNames(const SearchEntry& entry, const SearchSlots& slots);
 // Windows of the endpoint class that belong to this process.
 std::vector<HWND> OwnEndpointWindows();
 
+// Waits for one of them to bear a search's name (it has one just before its
+// request goes out); null when none does within timeoutMs.
+HWND WaitForNamedEndpoint(DWORD timeoutMs);
+
 }  // namespace zelvan::test

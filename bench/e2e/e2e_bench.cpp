@@ -1,28 +1,37 @@
 // End-to-end search timing: FindW through the DLL against a minimal client
 // that does only the protocol's own steps, both talking to the same scripted
 // service with the same reply. Prints one ratio per reply size, the peak
-// memory of a large reply and the processor time of a wait that never ends.
+// memory of a large reply, the processor time of a wait that never ends, and
+// the library's wait against a search that polls instead: alone, and with
+// many searching threads crowded onto two cores.
 //
 //   e2e_bench [--calls N]          the whole run (N calls per small size)
 //   e2e_bench --peak-memory ours|baseline FILE
 //                                  one large search in this fresh process;
 //                                  writes how far its memory peaked to FILE
+//   e2e_bench --spin PID           spins a processor until process PID ends
 #include <windows.h>
 // psapi.h needs windows.h first.
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/e2e/baseline_search.h"
+#include "bench/e2e/polling_search.h"
 #include "bench/e2e/reply_phases.h"
 #include "platform/ansi_text.h"
+#include "platform/handles.h"
 #include "search/search_messages.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_process.h"
@@ -76,6 +85,13 @@ int OurSearch(Delivery& delivery, unsigned short timeout) {
   return FindW(kQuery, Collect, &delivery, kDir, L"", kFilter, kLargeReply, 0, 0, 0, 0, 0, 1, timeout);
 }
 
+// The same search with a wait that polls: the reference for the library's.
+int PollingSearch(Delivery& delivery, unsigned short timeout) {
+  return PollingFindW(kQuery, Collect, &delivery, kDir, L"", kFilter, kLargeReply, 0, 0, 0, 0, 0, 1, timeout);
+}
+
+using SearchFunction = int (*)(Delivery&, unsigned short);
+
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   static const double frequency = [] {
     LARGE_INTEGER f;
@@ -85,15 +101,16 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   return (to.QuadPart - from.QuadPart) / frequency;
 }
 
-double TimeOurs(int names) {
+double TimeOurs(int names, SearchFunction search = OurSearch) {
   Delivery delivery;
   LARGE_INTEGER from, to;
   QueryPerformanceCounter(&from);
-  const int result = OurSearch(delivery, kReplyTimeout);
+  const int result = search(delivery, kReplyTimeout);
   QueryPerformanceCounter(&to);
   if (result != FIND_OK || delivery.calls != 1 || delivery.items != names || delivery.total != names) {
-    throw std::runtime_error("FindW: result " + std::to_string(result) + ", " + std::to_string(delivery.items) +
-                             " of " + std::to_string(names) + " names");
+    throw std::runtime_error(std::string(search == OurSearch ? "FindW" : "polling search") + ": result " +
+                             std::to_string(result) + ", " + std::to_string(delivery.items) + " of " +
+                             std::to_string(names) + " names");
   }
   return Seconds(from, to);
 }
@@ -132,6 +149,7 @@ class ServicePeer {
       throw std::runtime_error("test_peer did not come up");
     }
   }
+  HANDLE process() const { return process_->handle(); }
   ~ServicePeer() {
     process_->Kill();
     // The window goes with its process; wait for that, so the next peer
@@ -257,20 +275,156 @@ double ProcessorSeconds() {
   return (ticks(kernel) + ticks(user)) / 1e7;
 }
 
-void BusyWait() {
-  ServicePeer peer("--never-reply");
-  constexpr int kWaits = 3;
+constexpr int kWaits = 3;
+
+// Processor time of the whole process per second of waiting for a reply that
+// never comes.
+double WaitProcessor(SearchFunction search) {
   const double cpuBefore = ProcessorSeconds();
   LARGE_INTEGER from, to;
   QueryPerformanceCounter(&from);
   for (int i = 0; i < kWaits; ++i) {
     Delivery delivery;
-    if (OurSearch(delivery, kNeverReplyTimeout) != FIND_TIMEOUT) throw std::runtime_error("FindW did not time out");
+    if (search(delivery, kNeverReplyTimeout) != FIND_TIMEOUT) throw std::runtime_error("a wait did not time out");
   }
   QueryPerformanceCounter(&to);
-  const double waited = Seconds(from, to);
-  std::printf("busy wait: %.0f ms processor per second of waiting  (%.2f s waited)\n",
-              (ProcessorSeconds() - cpuBefore) * 1e3 / waited, waited);
+  // Under Wine two readings of an all but idle process can come out a hair
+  // backwards.
+  return std::max(0.0, (ProcessorSeconds() - cpuBefore) * 1e3 / Seconds(from, to));
+}
+
+void WaitCost() {
+  ServicePeer peer("--never-reply");
+  const double waiting = WaitProcessor(OurSearch), polling = WaitProcessor(PollingSearch);
+  std::printf("wait: %.0f ms processor per second of waiting  (polling %.0f; %d waits of %d ms each)\n", waiting,
+              polling, kWaits, kNeverReplyTimeout);
+  std::fflush(stdout);
+}
+
+// The quickest reply, where waking from the sleep weighs most.
+void WaitingVsPolling(const zelvan::test::ScratchDir& scratch, int calls) {
+  ServicePeer peer("--reply-file " + Quoted(scratch.WriteFile("reply_wait.json", ReplyText(0))));
+  for (int i = 0; i < 3; ++i) {
+    TimeOurs(0, PollingSearch);
+    TimeOurs(0);
+  }
+  std::vector<double> waiting, polling;
+  for (int i = 0; i < calls; ++i) {
+    if (i % 2) waiting.push_back(TimeOurs(0));
+    polling.push_back(TimeOurs(0, PollingSearch));
+    if (!(i % 2)) waiting.push_back(TimeOurs(0));
+  }
+  const double waitingMedian = Median(waiting), pollingMedian = Median(polling);
+  std::printf("search 0 names: waiting vs polling %.2f  (median %.3f ms vs %.3f ms, %d calls each)\n",
+              waitingMedian / pollingMedian, waitingMedian * 1e3, pollingMedian * 1e3, calls);
+  std::fflush(stdout);
+}
+
+// A processor-bound program of the contention run. It checks now and then
+// whether the benchmark is still there, so that it never outlives it.
+int SpinChild(DWORD parent) {
+  const zelvan::UniqueKernelHandle benchmark(OpenProcess(SYNCHRONIZE, FALSE, parent));
+  if (!benchmark) return 1;
+  volatile unsigned sink = 0;
+  while (WaitForSingleObject(benchmark.get(), 0) == WAIT_TIMEOUT) {
+    for (unsigned i = 0; i < 10000000; ++i) sink = i;
+  }
+  return 0;
+}
+
+// The two lowest cores this process may use.
+DWORD_PTR TwoCores() {
+  DWORD_PTR process = 0, system = 0;
+  GetProcessAffinityMask(GetCurrentProcess(), &process, &system);
+  const DWORD_PTR first = process & (~process + 1);
+  const DWORD_PTR rest = process & ~first;
+  const DWORD_PTR second = rest & (~rest + 1);
+  if (!second) throw std::runtime_error("the contention run needs two cores");
+  return first | second;
+}
+
+// This process on the given cores until the object dies.
+class PinnedProcess {
+ public:
+  explicit PinnedProcess(DWORD_PTR cores) {
+    DWORD_PTR system = 0;
+    GetProcessAffinityMask(GetCurrentProcess(), &before_, &system);
+    if (!SetProcessAffinityMask(GetCurrentProcess(), cores)) throw std::runtime_error("cannot pin the benchmark");
+  }
+  ~PinnedProcess() { SetProcessAffinityMask(GetCurrentProcess(), before_); }
+  PinnedProcess(const PinnedProcess&) = delete;
+  PinnedProcess& operator=(const PinnedProcess&) = delete;
+
+ private:
+  DWORD_PTR before_ = 0;
+};
+
+struct RoundFigures {
+  double wall, median, p99;  // seconds
+};
+
+constexpr int kContentionThreads = 16, kContentionSearches = 20;
+
+RoundFigures ContentionRound(SearchFunction search) {
+  std::vector<std::vector<double>> times(kContentionThreads);
+  std::atomic<int> failures{0};
+  LARGE_INTEGER from, to;
+  QueryPerformanceCounter(&from);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kContentionThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kContentionSearches; ++i) {
+        Delivery delivery;
+        LARGE_INTEGER begin, end;
+        QueryPerformanceCounter(&begin);
+        if (search(delivery, kReplyTimeout) != FIND_OK || delivery.calls != 1) ++failures;
+        QueryPerformanceCounter(&end);
+        times[t].push_back(Seconds(begin, end));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  QueryPerformanceCounter(&to);
+  if (failures) throw std::runtime_error(std::to_string(failures) + " searches of the contention run failed");
+  std::vector<double> all;
+  for (const std::vector<double>& thread : times) all.insert(all.end(), thread.begin(), thread.end());
+  std::sort(all.begin(), all.end());
+  const size_t p99 = static_cast<size_t>(std::ceil(all.size() * 0.99)) - 1;
+  return {Seconds(from, to), Median(all), all[p99]};
+}
+
+// Many searches at once against a service that takes 20 ms to answer, on two
+// cores that two processor-bound programs want as well: what a polling wait
+// takes from the other searches and from the service.
+void Contention(const zelvan::test::ScratchDir& scratch) {
+  constexpr int kRounds = 3;
+  const DWORD_PTR cores = TwoCores();
+  ServicePeer peer("--reply-delay 20 --reply-file " + Quoted(scratch.WriteFile("reply_crowded.json", ReplyText(0))));
+  char self[MAX_PATH];
+  const std::string program(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
+  zelvan::test::ChildProcess spinA(program, "--spin " + std::to_string(GetCurrentProcessId()));
+  zelvan::test::ChildProcess spinB(program, "--spin " + std::to_string(GetCurrentProcessId()));
+  for (HANDLE process : {peer.process(), spinA.handle(), spinB.handle()}) {
+    if (!SetProcessAffinityMask(process, cores)) throw std::runtime_error("cannot pin the contention run's programs");
+  }
+  const PinnedProcess pinned(cores);
+  std::vector<double> wall[2], median[2], p99[2];  // [0] waiting, [1] polling
+  for (int round = 0; round < kRounds; ++round) {
+    // Alternating who goes first spreads drift over both.
+    for (int k = 0; k < 2; ++k) {
+      const int which = (round + k) % 2;
+      const RoundFigures figures = ContentionRound(which ? PollingSearch : OurSearch);
+      wall[which].push_back(figures.wall);
+      median[which].push_back(figures.median);
+      p99[which].push_back(figures.p99);
+    }
+  }
+  std::printf(
+      "contention %dx%d on 2 cores: wall %.2f, p99 %.2f  (waiting vs polling, medians of %d rounds: wall %.2f s vs "
+      "%.2f s, per search median %.1f ms vs %.1f ms, p99 %.1f ms vs %.1f ms)\n",
+      kContentionThreads, kContentionSearches, Median(wall[0]) / Median(wall[1]), Median(p99[0]) / Median(p99[1]),
+      kRounds, Median(wall[0]), Median(wall[1]), Median(median[0]) * 1e3, Median(median[1]) * 1e3, Median(p99[0]) * 1e3,
+      Median(p99[1]) * 1e3);
   std::fflush(stdout);
 }
 
@@ -279,6 +433,7 @@ void BusyWait() {
 int main(int argc, char** argv) {
   try {
     if (argc == 4 && std::string(argv[1]) == "--peak-memory") return PeakMemoryChild(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--spin") return SpinChild(std::strtoul(argv[2], nullptr, 10));
     int calls = 200;
     if (argc == 3 && std::string(argv[1]) == "--calls") calls = std::max(1, std::atoi(argv[2]));
     const zelvan::test::ScratchDir scratch;
@@ -289,7 +444,9 @@ int main(int argc, char** argv) {
     Overhead(scratch, request, kLargeReply, std::max(1, calls / 10));
     PrintReplyPhases(ReplyText(kLargeReply), 10);
     PeakMemory(scratch);
-    BusyWait();
+    WaitCost();
+    WaitingVsPolling(scratch, calls);
+    Contention(scratch);
     return 0;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "e2e_bench: %s\n", failure.what());

@@ -1,0 +1,80 @@
+#include "bench/e2e/polling_search.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "contract/search_application.h"
+#include "platform/ansi_text.h"
+#include "search/comm_receiver.h"
+#include "search/deliver_results.h"
+#include "search/search_messages.h"
+#include "transport/endpoint.h"
+
+namespace {
+
+std::u16string Wide(const wchar_t* text) {
+  return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string();
+}
+
+// The benchmark's service is always up, so there is nothing to launch.
+int Search(const zelvan::SearchParameters& parameters, const zelvan::SearchArguments& arguments) {
+  int result = FIND_OK;
+  zelvan::TCommReceiver receiver;
+  zelvan::TCommunicator endpoint(nullptr);
+  if (!endpoint.IsPeerPresent(zelvan::SERVER_WINDOW_NAME)) return FIND_SEND_FAILED;
+  std::string name = zelvan::kClientNamePrefix;
+  name += std::to_string(GetCurrentProcessId());
+  name += std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(endpoint.Handle())));
+  endpoint.SetName(name);
+  endpoint.OnData = [&receiver](zelvan::TCommunicator&, std::string from, zelvan::TBytes buf) {
+    zelvan::ReceiverOnData(receiver, std::move(from), std::move(buf));
+  };
+  const DWORD start = GetTickCount();
+  if (!endpoint.SendText(zelvan::SERVER_WINDOW_NAME, zelvan::Utf16ToAnsi(zelvan::WriteSearchRequest(parameters)))) {
+    return FIND_SEND_FAILED;
+  }
+  for (;;) {
+    MSG message;
+    if (PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) && endpoint.Dispatch(message)) break;
+    if (GetTickCount() - start > arguments.Timeout) {
+      result = FIND_TIMEOUT;
+      break;
+    }
+  }
+  zelvan::DeliverResults(std::move(receiver.Payload), arguments);
+  return result;
+}
+
+}  // namespace
+
+int PollingFindW(const wchar_t* queryStr, TFindCallback callback, void* userData, const wchar_t* queryDir,
+                 const wchar_t* excludeDir, const wchar_t* queryFilter, int queryCount, int queryFrom,
+                 ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,
+                 ZelvanBool includeFiles, unsigned short timeout) {
+  // The texts go straight into the request: converting them to 8-bit text
+  // and back, as the export does, costs microseconds of a round trip that
+  // takes milliseconds.
+  zelvan::SearchParameters p;
+  p.QueryStr = Wide(queryStr);
+  p.QueryDir = Wide(queryDir);
+  p.ExcludeDir = Wide(excludeDir);
+  p.QueryFilter = Wide(queryFilter);
+  p.QueryCount = queryCount;
+  p.QueryFrom = queryFrom;
+  p.SpaceOr = spaceOr != 0;
+  p.WholeWords = wholeWords != 0;
+  p.CaseSensitive = caseSensitive != 0;
+  p.IncludeDir = includeDir != 0;
+  p.IncludeFiles = includeFiles != 0;
+  zelvan::SearchArguments a;
+  a.Callback = callback;
+  a.UserData = userData;
+  a.Timeout = timeout;
+  a.WideResults = true;
+  try {
+    return Search(p, a);
+  } catch (...) {
+    return FIND_FAILED;
+  }
+}

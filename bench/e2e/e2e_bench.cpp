@@ -327,7 +327,7 @@ int SpinChild(DWORD parent) {
   if (!benchmark) return 1;
   volatile unsigned sink = 0;
   while (WaitForSingleObject(benchmark.get(), 0) == WAIT_TIMEOUT) {
-    for (unsigned i = 0; i < 10000000; ++i) sink = i;
+    for (unsigned i = 0; i < 10000000; ++i) sink = sink + 1;
   }
   return 0;
 }

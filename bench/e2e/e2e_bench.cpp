@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kLargeReply = 100000;
 constexpr unsigned short kReplyTimeout = 30000;
-constexpr unsigned short kNeverReplyTimeout = 1000;
+constexpr unsigned short kNeverReplyTimeout = 2000;
 
 // One search, the same for both contenders.
 constexpr wchar_t kQuery[] = L"file";

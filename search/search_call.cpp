@@ -16,13 +16,13 @@ namespace zelvan {
 namespace {
 
 // Sleeps until a message is sent to one of the thread's windows or posted to
-// its queue after the last peek, or for at most ms. Messages the peek left
-// queued for the host's windows are no longer new, so they wake the sleep at
-// most once (which is why MWMO_INPUTAVAILABLE, which wakes on them every
-// time, is not passed); the host's timers, paints and input do not wake it at
-// all. Between an empty peek and this call nothing but the tick count is read,
-// so a message arriving in between still ends the sleep. Not alertable: the
-// host's queued APCs must not run inside a search.
+// its queue after the last peek, or for at most ms. Whatever a peek has left
+// queued for the host's windows is no longer new, so each such message wakes
+// the sleep at most once (MWMO_INPUTAVAILABLE would wake it on them every
+// time); the host's timers, paints and input do not wake it at all. Between
+// an empty peek and this call nothing but the tick count is read, so a
+// message arriving in between still ends the sleep. Not alertable: the host's
+// queued APCs must not run inside a search.
 void SleepUntilNewMessage(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0); }
 
 SearchParameters RequestParameters(const SearchArguments& a) {

@@ -1,8 +1,10 @@
 // The lenient reader: one pass over UTF-16 text, or over ASCII bytes taken as
 // the UTF-16 code units of the same values, handing events to a sink.
 // Besides standard JSON it takes comments (both forms) between tokens,
-// single-quoted strings, unquoted member names (up to the colon), a comma
-// before a closing bracket or brace, and bare words, read as strings up to a
+// single-quoted strings, unquoted member names (everything from the first
+// character that is no blank or comment up to the colon, as it stands; a name
+// that runs into the end of the text rejects it), a comma before a closing
+// bracket or brace, and bare words, read as strings up to a
 // comma, a closing bracket or brace, a comment or the end, their trailing
 // blanks removed. true, false and null count only in lower case, and only as
 // whole words (so do numbers: 12ab is a bare word). The text ends at its first
@@ -208,16 +210,12 @@ class Reader {
       SkipBlanksAndComments();
       if (Cur() != u':') Fail("member name without a colon");
     } else {
+      // Everything up to the colon, blanks, brackets and commas included.
       const Char* start = p_;
-      for (char16_t d = c; d != u':'; d = Cur()) {
-        if (d == 0 || d == u',' || d == u'{' || d == u'}' || d == u'[' || d == u']')
-          Fail(p_ == start ? "member name expected" : "member name without a colon");
-        ++p_;
+      for (; Cur() != u':'; ++p_) {
+        if (Cur() == 0) Fail("member name without a colon");
       }
-      const Char* last = p_;
-      while (last > start && IsBlank(Unit(last[-1]))) --last;
-      if (last == start) Fail("member name expected");
-      name = Wide(start, last - start);
+      name = Wide(start, p_ - start);
     }
     ++p_;
     SkipBlanksAndComments();

@@ -32,8 +32,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Comments of both forms wherever blanks may stand.
         ReadCase{u"/*c*/{/*c*/\"a\"/**/:/*c\n*/1//c\n,//\r\"b\":2}//c", u"{\"a\":1,\"b\":2}"},
         ReadCase{u"{'a':'it\"s','b\\'':'\\''}", u"{\"a\":\"it\\\"s\",\"b'\":\"'\"}"},
-        ReadCase{u"{a b : 1, $c:2, 'd':{e:3}}", u"{\"a b\":1,\"$c\":2,\"d\":{\"e\":3}}"}, ReadCase{u"[1,2,]", u"[1,2]"},
-        ReadCase{u"{\"a\":1,}", u"{\"a\":1}"}, ReadCase{u"[[],{},]", u"[[],{}]"},
+        // An unquoted name is everything from its first character to the
+        // colon, as it stands.
+        ReadCase{u"{a b : 1, $c:2, 'd':{e:3}}", u"{\"a b \":1,\"$c\":2,\"d\":{\"e\":3}}"},
+        ReadCase{u"{a,b:1, x[1]{}:2, a /*c*/\n:3, :4, \"q\" :5}",
+                 u"{\"a,b\":1,\"x[1]{}\":2,\"a /*c*/\n\":3,\"\":4,\"q\":5}"},
+        ReadCase{u"[1,2,]", u"[1,2]"}, ReadCase{u"{\"a\":1,}", u"{\"a\":1}"}, ReadCase{u"[[],{},]", u"[[],{}]"},
         // Bare words are strings; literals and numbers only as whole words.
         ReadCase{u"[abc, d e ,12ab, True, nul, -, 1., 01, 2/3, C:\\x]",
                  u"[\"abc\",\"d e\",\"12ab\",\"True\",\"nul\",\"-\",\"1.\",\"01\",\"2/3\",\"C:\\\\x\"]"},
@@ -58,11 +62,12 @@ TEST_P(RejectedTextTest, Throws) { EXPECT_THROW(Parse(GetParam()), JsonError); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RejectedTextTest,
                          testing::Values(u"{", u"[", u"[1", u"{\"a\":1", u"\"abc", u"'abc", u"{\"a\" 1}", u"{a}",
-                                         u"{a,b:1}", u"{:1}", u"{\"a\":1 \"b\":2}", u"[1 \"2\"]", u"{\"a\":}", u"[,]",
-                                         u"[1,,2]", u"{,}", u"{\"a\":1,,}", u"{\"a\":1]", u"[1}", u"]", u"}", u",",
-                                         u"\"\\x\"", u"\"\\u12\"", u"\"\\u12g4\"", u"{\"a\":1}/", u"{\"a\":1} / x",
-                                         u"1 /", std::u16string(u"[1,\0 2]", 7), std::u16string(u"\"a\0b\"", 5),
-                                         std::u16string(u"{\"a\0\":1}", 8), Repeat(u"[", 33) + Repeat(u"]", 33),
+                                         u"{a,b}", u"{a", u"{\"a\":1, b", u"{\"a\":1 \"b\":2}", u"[1 \"2\"]",
+                                         u"{\"a\":}", u"[,]", u"[1,,2]", u"{,}", u"{\"a\":1,,}", u"{\"a\":1]", u"[1}",
+                                         u"]", u"}", u",", u"\"\\x\"", u"\"\\u12\"", u"\"\\u12g4\"", u"{\"a\":1}/",
+                                         u"{\"a\":1} / x", u"1 /", std::u16string(u"[1,\0 2]", 7),
+                                         std::u16string(u"\"a\0b\"", 5), std::u16string(u"{\"a\0\":1}", 8),
+                                         std::u16string(u"{a\0:1}", 6), Repeat(u"[", 33) + Repeat(u"]", 33),
                                          Repeat(u"[", 32) + u"7" + Repeat(u"]", 32),
                                          Repeat(u"{a:", 32) + u"7" + Repeat(u"}", 32), Repeat(u"[", 100000)));
 

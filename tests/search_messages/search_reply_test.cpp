@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   2,
                   {u"C:\\dir\\a b.txt", u"b\""}},
+        // An unquoted name runs to the colon as it stands: "count " is not
+        // "count", and x[1] is just another member.
+        NoFiles(u"{count :3,\"results\":[{\"FileName\":\"a\"}]}"),
+        ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}], x[1]:2}", true, 1, {u"a"}},
         ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":" + Repeat(u"[", 29) + Repeat(u"]", 29) + u"}]}",
                   true,
                   1,
@@ -157,15 +161,14 @@ TEST_P(RejectedReplyTest, Throws) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, RejectedReplyTest,
-                         testing::Values(u"{", u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}",
-                                         u"{\"count\":1 \"results\":[]}", u"{\"count\" 1}",
-                                         u"{\"count\":1,\"results\":[{\"FileName\":\"a}]}",
-                                         u"{\"count\":1,\"results\":[]} /", u"{\"count\":1,\"results\":[]}/x",
-                                         u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}" + kZero + u"]}",
-                                         u"{\"count\":1,\"results\":[{\"FileName\":" + Repeat(u"[", 30) +
-                                             Repeat(u"]", 30) + u"}]}",
-                                         u"{\"x\":" + Repeat(u"[", 32) + Repeat(u"]", 32) + u"}"));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RejectedReplyTest,
+    testing::Values(u"{", u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}", u"{\"count\":1 \"results\":[]}",
+                    u"{\"count\" 1}", u"{\"count\":1,\"results\":[{\"FileName\":\"a}]}",
+                    u"{\"count\":1,\"results\":[]} /", u"{\"count\":1,\"results\":[]}/x",
+                    u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}" + kZero + u"]}",
+                    u"{\"count\":1,\"results\":[{\"FileName\":" + Repeat(u"[", 30) + Repeat(u"]", 30) + u"}]}",
+                    u"{\"x\":" + Repeat(u"[", 32) + Repeat(u"]", 32) + u"}", u"{\"count\":1,\"results\":[], x[1]}"));
 
 }  // namespace
 }  // namespace zelvan

@@ -114,6 +114,39 @@ TEST_P(ReplyTest, ResultAndCallback) {
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyTest, testing::ValuesIn(kReplyCases),
                          [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.label; });
 
+// Unquoted member names run to the colon as they stand, through FindW.
+struct UnquotedNameCase {
+  const char* label;
+  const char* reply;
+  bool itemsNull;
+  int32_t total;
+  std::vector<std::u16string> names;
+};
+
+const UnquotedNameCase kUnquotedNames[] = {
+    {"BlankBeforeTheColonBelongsToTheName", R"({count :3,"results":[{"FileName":"a"}]})", true, 0, {}},
+    {"BracketsBelongToTheName", R"({"count":1,"results":[{"FileName":"a"}], x[1]:2})", false, 1, {u"a"}},
+};
+
+class UnquotedNameTest : public SearchTest, public testing::WithParamInterface<UnquotedNameCase> {};
+
+TEST_P(UnquotedNameTest, ReadThroughFindW) {
+  const UnquotedNameCase& c = GetParam();
+  ScriptedPeer peer({.reply = c.reply});
+  const TextArgument query(TextForm::Wide, "query");
+  ResultCapture capture;
+  capture.wide = true;
+  SearchSlots slots = CapturingSlots(capture, query.get());
+  EXPECT_EQ(Library().Call({"FindW", 1, TextForm::Wide, false}, slots), 0);
+  ASSERT_EQ(capture.calls.size(), 1u);
+  EXPECT_EQ(capture.calls[0].itemsNull, c.itemsNull);
+  EXPECT_EQ(capture.calls[0].total, c.total);
+  EXPECT_EQ(capture.calls[0].wideNames, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UnquotedNameTest, testing::ValuesIn(kUnquotedNames),
+                         [](const testing::TestParamInfo<UnquotedNameCase>& info) { return info.param.label; });
+
 // Every export, by name and by ordinal, delivers the same two names in the
 // text form it promises.
 class EntryTest : public SearchTest, public testing::WithParamInterface<SearchEntry> {};

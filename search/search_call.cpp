@@ -41,12 +41,6 @@ SearchParameters RequestParameters(const SearchArguments& a) {
   return p;
 }
 
-DWORD ProcessOf(HWND window) {
-  DWORD process = 0;
-  if (window) GetWindowThreadProcessId(window, &process);
-  return process;
-}
-
 std::string EndpointName(HWND window) {
   std::string name = kClientNamePrefix;
   name += std::to_string(GetCurrentProcessId());
@@ -57,27 +51,22 @@ std::string EndpointName(HWND window) {
 int32_t Search(const SearchArguments& arguments) {
   int32_t result = FIND_OK;
   TCommReceiver receiver;
-  DWORD service = 0;  // the process allowed to answer; outlives the endpoint that asks
   TCommunicator endpoint(nullptr);
   if (!endpoint.IsPeerPresent(SERVER_WINDOW_NAME)) {
     result = FIND_SERVER_STARTED;
     if (!LaunchZelvan()) result = FIND_NOT_INSTALLED;
   }
   endpoint.SetName(EndpointName(endpoint.Handle()));
+  // The first payload to arrive is the reply, whichever window sent it: a
+  // WM_COPYDATA names its sender only by a wParam the sender chooses, so no
+  // check of it could keep another program of the desktop out.
   endpoint.OnData = [&receiver](TCommunicator&, std::string from, TBytes buf) {
     ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
-  // Only the process that owns the service window may answer: any other
-  // program on the desktop could otherwise slip in its own "reply". The owner
-  // is read once the request is delivered, from the window that took it (the
-  // service may have come up only just before the send); the blocking send
-  // lets no payload in before that.
-  endpoint.AcceptSender = [&service](HWND sender) { return service != 0 && ProcessOf(sender) == service; };
   const SearchParameters parameters = RequestParameters(arguments);
 
   const DWORD start = GetTickCount();
   const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(parameters)));
-  if (sent) service = ProcessOf(FindWindowA(endpoint.PeerClass().c_str(), SERVER_WINDOW_NAME));
   if (!sent) result = FIND_SEND_FAILED;
   while (sent) {
     MSG message;

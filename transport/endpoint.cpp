@@ -87,12 +87,6 @@ LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
 // Copies the payload out at once and answers, so that the sender is released
 // before anything else is done with the data.
 LRESULT TCommunicator::Receive(HWND sender, const COPYDATASTRUCT& frame) noexcept {
-  try {
-    if (AcceptSender && !AcceptSender(sender)) return 0;
-  } catch (...) {
-    failure_ = std::current_exception();
-    return 0;
-  }
   if (frame.dwData != COMM_DATA_TAG) return 1;  // acknowledged and dropped
   const uint32_t length = frame.cbData;
   if (length > 0 && !frame.lpData) return 0;

@@ -33,13 +33,13 @@ class TCommunicator : public TComponent, private WindowMessageHandler {
   // The component's rules first; then the title follows the name.
   void SetName(const std::string& name) override;
 
-  // from: the sender's title when the payload is delivered (empty when the
-  // sender has gone), at most 259 characters. OnData must not destroy the
-  // endpoint it is called for.
+  // Every tagged payload is delivered, whoever sent it. from: the title, when
+  // the payload is delivered, of the window the sender named (empty when it
+  // has gone), at most 259 characters; the sender names that window itself,
+  // so from is a label, not an identity. OnData must not destroy the endpoint
+  // it is called for.
   using TOnData = std::function<void(TCommunicator& sender, std::string from, TBytes buf)>;
   TOnData OnData;
-  // When set, a payload from a window it refuses is answered 0 and dropped.
-  std::function<bool(HWND sender)> AcceptSender;
 
   // An empty name looks for an endpoint whose title is empty.
   bool IsPeerPresent(const std::string& name) const;

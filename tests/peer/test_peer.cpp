@@ -7,10 +7,17 @@
 //             [--never-reply] [--reply-delay MS] [--reply TEXT | --reply-file FILE]
 //             [--replies N] [--lifetime MS] [--marker]
 //             [--send-to TITLE --send-delay MS]
+//             [--stranger-file FILE [--stranger-tag N]]
 //
 // Each request is appended to the record file as one line:
 //   <requester title> TAB <requester window, decimal> TAB <request bytes>
 // (request texts hold only ASCII characters and no line breaks).
+// With --stranger-file, a third process (this program again, as
+//   test_peer --as-stranger WINDOW TAG FILE) first sends the file's bytes in a
+// frame with the tag (default the endpoint tag) from a window of its own to
+// the requester; the requester's answer (100: not delivered, 101: the
+// stranger did not run) is appended as one line to "<record file>.stranger",
+// and only then do the replies go out.
 // Every "%REQUESTER%" in the reply is replaced by the requester's title, so
 // that a test can tell which request a reply answers.
 // With --send-to, MS after each request it sends WM_APP + 2 (wParam: its own
@@ -52,6 +59,8 @@ struct Script {
   bool marker = false;
   std::string sendTo;
   DWORD sendDelay = 0;
+  std::string strangerFile;
+  DWORD strangerTag = zelvan::COMM_DATA_TAG;
 };
 
 Script script;
@@ -109,6 +118,10 @@ bool ParseArguments(int argc, char** argv) {
       script.sendTo = value;
     } else if (option == "--send-delay") {
       script.sendDelay = number;
+    } else if (option == "--stranger-file") {
+      script.strangerFile = value;
+    } else if (option == "--stranger-tag") {
+      script.strangerTag = number;
     } else {
       return false;
     }
@@ -132,7 +145,47 @@ std::string ReplyFor(HWND requester) {
   return reply;
 }
 
+std::string OwnPath() {
+  char self[MAX_PATH];
+  return std::string(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
+}
+
+// Waits for the stranger, whose sending the requester handles while it waits.
+void RunStranger(HWND requester) {
+  std::string commandLine = OwnPath();
+  commandLine.insert(commandLine.begin(), '"');
+  commandLine += "\" --as-stranger " + std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(requester))) +
+                 " " + std::to_string(script.strangerTag) + " \"" + script.strangerFile + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  DWORD code = 101;
+  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    if (WaitForSingleObject(started.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+  }
+  AppendLine(script.record + ".stranger", std::to_string(code));
+}
+
+// The stranger: one frame to the requester, from a window that is no
+// endpoint's; the exit code is the answer, 100 when the send failed.
+int SendAsStranger(char** argv) {
+  const HWND requester = reinterpret_cast<HWND>(std::strtoul(argv[2], nullptr, 10));
+  const DWORD tag = std::strtoul(argv[3], nullptr, 10);
+  std::string payload = ReadFileBytes(argv[4]);
+  const zelvan::UniqueWindow window(
+      CreateWindowExA(0, "STATIC", "stranger", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
+  COPYDATASTRUCT frame{tag, static_cast<DWORD>(payload.size()), payload.empty() ? nullptr : payload.data()};
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(requester, WM_COPYDATA, reinterpret_cast<WPARAM>(window.get()),
+                           reinterpret_cast<LPARAM>(&frame), SMTO_NORMAL, 5000, &answer))
+    return 100;
+  return static_cast<int>(answer);
+}
+
 void SendReplies(HWND self, HWND requester) {
+  if (!script.strangerFile.empty()) RunStranger(requester);
   std::string reply = ReplyFor(requester);
   COPYDATASTRUCT frame{zelvan::COMM_DATA_TAG, static_cast<DWORD>(reply.size()), reply.empty() ? nullptr : reply.data()};
   for (int i = 0; i < script.replies; ++i) {
@@ -212,11 +265,10 @@ bool StartedAsApplication(int argc, char** argv) { return argc == 2 && std::stri
 
 int main(int argc, char** argv) {
   if (StartedAsApplication(argc, argv)) {
-    char self[MAX_PATH];
-    const std::string path(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
-    AppendLine(path + ".launches", GetCommandLineA());
+    AppendLine(OwnPath() + ".launches", GetCommandLineA());
     return 0;
   }
+  if (argc == 5 && std::string(argv[1]) == "--as-stranger") return SendAsStranger(argv);
   if (!ParseArguments(argc, argv)) {
     std::fprintf(stderr, "test_peer: bad arguments\n");
     return 2;

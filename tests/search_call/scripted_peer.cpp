@@ -7,7 +7,8 @@
 namespace zelvan::test {
 namespace {
 
-std::string Arguments(const PeerScript& script, const std::string& recordPath, const std::string& replyPath) {
+std::string Arguments(const PeerScript& script, const std::string& recordPath, const std::string& replyPath,
+                      const ScratchDir& files) {
   std::string arguments = "--name " + script.name + " --record \"" + recordPath + "\" --reply-file \"" + replyPath +
                           "\" --answer " + std::to_string(script.answer) + " --ack-delay " +
                           std::to_string(script.ackDelayMs) + " --reply-delay " + std::to_string(script.replyDelayMs) +
@@ -15,6 +16,10 @@ std::string Arguments(const PeerScript& script, const std::string& recordPath, c
   if (script.neverReply) arguments += " --never-reply";
   if (!script.sendTo.empty()) {
     arguments += " --send-to \"" + script.sendTo + "\" --send-delay " + std::to_string(script.sendDelayMs);
+  }
+  if (script.stranger) {
+    arguments += " --stranger-file \"" + files.WriteFile("stranger.txt", *script.stranger) + "\" --stranger-tag " +
+                 std::to_string(script.strangerTag);
   }
   return arguments;
 }
@@ -25,7 +30,7 @@ std::string PeerProgram() { return BinDir() + "test_peer.exe"; }
 
 ScriptedPeer::ScriptedPeer(const PeerScript& script)
     : recordPath_(files_.path() + "requests.txt"),
-      process_(PeerProgram(), Arguments(script, recordPath_, files_.WriteFile("reply.json", script.reply))) {
+      process_(PeerProgram(), Arguments(script, recordPath_, files_.WriteFile("reply.json", script.reply), files_)) {
   window_ = WaitForWindow("TPUtilWindow", script.name.c_str(), 10000);
   if (!window_) throw std::runtime_error("the peer's window did not appear");
 }
@@ -50,6 +55,13 @@ std::vector<RecordedRequest> ScriptedPeer::Requests() const {
     requests.push_back(request);
   }
   return requests;
+}
+
+std::vector<int> ScriptedPeer::StrangerAnswers() const {
+  std::vector<int> answers;
+  std::ifstream in(recordPath_ + ".stranger");
+  for (int answer; in >> answer;) answers.push_back(answer);
+  return answers;
 }
 
 }  // namespace zelvan::test

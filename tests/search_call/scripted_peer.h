@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "contract/search_application.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_process.h"
 
@@ -24,6 +26,10 @@ struct PeerScript {
   // (wParam: its process id) to the top-level window of this title.
   std::string sendTo;
   DWORD sendDelayMs = 0;
+  // Sent to the requester, before the replies, by a third process from a
+  // window of its own, in a frame with strangerTag.
+  std::optional<std::string> stranger;
+  uint32_t strangerTag = COMM_DATA_TAG;
 };
 
 constexpr UINT kSentByPeer = WM_APP + 2;
@@ -46,6 +52,9 @@ class ScriptedPeer {
   DWORD processId() const { return process_.id(); }
   // Requests in arrival order.
   std::vector<RecordedRequest> Requests() const;
+  // How the requester answered each stranger's frame, in order (100: not
+  // delivered, 101: the stranger did not run).
+  std::vector<int> StrangerAnswers() const;
 
  private:
   ScratchDir files_;

@@ -1,12 +1,11 @@
-// What a search leaves alone: the thread's other messages, the host's
-// process after a failing callback, and replies from anyone but the
-// application.
+// What a search leaves alone and what it takes: the thread's other messages,
+// payloads from other processes, and the host's process after a failing
+// callback.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
+#include "contract/search_application.h"
 #include "platform/handles.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
@@ -56,30 +55,41 @@ TEST_F(SearchTest, OtherMessagesOfTheThreadStayQueued) {
   EXPECT_TRUE(PeekMessageA(&message, reinterpret_cast<HWND>(-1), kForThread, kForThread, PM_REMOVE));
 }
 
-// Our own process is not the application's: its payload must be ignored and
-// the application's later reply taken.
-TEST_F(SearchTest, ReplyFromAnotherProcessIsIgnored) {
-  ScriptedPeer peer({.reply = kOneName, .replyDelayMs = 600});
-  std::atomic<bool> forgedDelivered{false};
-  std::thread forger([&forgedDelivered] {
-    const HWND client = WaitForNamedEndpoint(5000);
-    if (!client) return;
-    const UniqueWindow sender = HiddenWindow("AI_Zelvan_RPC_Server");
-    std::string forged = R"({"count":1,"results":[{"FileName":"forged"}]})";
-    COPYDATASTRUCT frame{0xFF99FF, static_cast<DWORD>(forged.size()), forged.data()};
-    DWORD_PTR answer = 0;
-    forgedDelivered = SendMessageTimeoutA(client, WM_COPYDATA, reinterpret_cast<WPARAM>(sender.get()),
-                                          reinterpret_cast<LPARAM>(&frame), SMTO_NORMAL, 2000, &answer) != 0;
-  });
-  ResultCapture capture;
-  const int32_t result = Library().Call(kFindA, WithCapture(capture));
-  forger.join();
+// Payloads from a third process, sent from a window of its own before the
+// application replies: a frame with another tag is acknowledged and the
+// application's reply still taken; a tagged payload is the reply, being the
+// first one.
+struct StrangerCase {
+  const char* label;
+  uint32_t tag;
+  std::vector<std::string> names;
+};
 
-  EXPECT_TRUE(forgedDelivered) << "the forged payload never reached the search";
-  EXPECT_EQ(result, 0);
+const StrangerCase kStrangers[] = {
+    {"OtherTagIsAcknowledged", 0x00FF99FE, {"real"}},
+    {"FirstPayloadIsTheReply", COMM_DATA_TAG, {"stranger"}},
+};
+
+class StrangerTest : public SearchTest, public testing::WithParamInterface<StrangerCase> {};
+
+TEST_P(StrangerTest, BeforeTheReply) {
+  const StrangerCase& c = GetParam();
+  ScriptedPeer peer(
+      {.reply = kOneName, .stranger = R"({"count":1,"results":[{"FileName":"stranger"}]})", .strangerTag = c.tag});
+  ResultCapture capture;
+  // Long enough for a process to start under a loaded Wine; the first
+  // payload ends the wait well before.
+  EXPECT_EQ(Library().Call(kFindA, CapturingSlots(capture, "query", 30000)), 0);
+  // The peer records the answer once the stranger has ended, which can be
+  // after the search.
+  for (const DWORD start = GetTickCount(); peer.StrangerAnswers().empty() && Since(start) < 20000;) Sleep(20);
+  EXPECT_EQ(peer.StrangerAnswers(), std::vector<int>{1});
   ASSERT_EQ(capture.calls.size(), 1u);
-  EXPECT_EQ(capture.calls[0].ansiNames, std::vector<std::string>{"real"});
+  EXPECT_EQ(capture.calls[0].ansiNames, c.names);
 }
+
+INSTANTIATE_TEST_SUITE_P(Strangers, StrangerTest, testing::ValuesIn(kStrangers),
+                         [](const testing::TestParamInfo<StrangerCase>& info) { return info.param.label; });
 
 // Structured exceptions raised in the host's callback end the search with 99
 // and leave the process able to search again.

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/handles.h"
 #include "tests/transport/live_bytes.h"
 #include "tests/transport/transport_support.h"
 #include "transport/endpoint.h"
@@ -181,14 +182,20 @@ TEST(CommunicatorTest, SenderNameIsReadAtDeliveryAndCut) {
               testing::ElementsAre(Received{"", Bytes("orphan")}, Received{longName.substr(0, 259), Bytes("renamed")}));
 }
 
-TEST(CommunicatorTest, RefusedSenderIsAnsweredZero) {
+// wParam is whatever the sender puts there; it only labels the payload.
+TEST(CommunicatorTest, TaggedPayloadIsTakenWhateverWindowTheSenderNames) {
   Recorder receiver;
-  TCommunicator trusted(nullptr), stranger(nullptr);
-  receiver.endpoint.AcceptSender = [&](HWND sender) { return sender == trusted.Handle(); };
-  EXPECT_FALSE(stranger.SendText(receiver.endpoint.Name(), "no"));
-  EXPECT_TRUE(trusted.SendText(receiver.endpoint.Name(), "yes"));
-  EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
-  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", Bytes("yes")}));
+  const UniqueWindow stranger(
+      CreateWindowExA(0, "STATIC", "stranger", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(stranger);
+  char data[] = "abc";
+  const COPYDATASTRUCT frame{COMM_DATA_TAG, 3, data};
+  for (HWND named : {stranger.get(), HWND{}, reinterpret_cast<HWND>(0xDEADBEEF)}) {
+    EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), named, &frame), 1);
+  }
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 3);
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"stranger", Bytes("abc")}, Received{"", Bytes("abc")},
+                                                      Received{"", Bytes("abc")}));
 }
 
 TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {

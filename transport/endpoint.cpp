@@ -77,11 +77,14 @@ LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
       if (!lParam) return 0;  // no frame at all
       return Receive(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_COMMDATA:
+      // Only our own post delivers: a WM_COMMDATA that another thread sends
+      // would run OnData inside whatever retrieval call the thread is in,
+      // outside the Dispatch that tells the waiting search its reply came.
+      if (InSendMessage()) break;
       Deliver(wParam);
       return 0;
-    default:
-      return DefWindowProcA(Handle(), message, wParam, lParam);
   }
+  return DefWindowProcA(Handle(), message, wParam, lParam);
 }
 
 // Copies the payload out at once and answers, so that the sender is released

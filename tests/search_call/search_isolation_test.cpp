@@ -1,9 +1,11 @@
 // What a search leaves alone and what it takes: the thread's other messages,
-// payloads from other processes, and the host's process after a failing
-// callback.
+// payloads from other processes, messages sent in place of its own posts, and
+// the host's process after a failing callback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
@@ -90,6 +92,51 @@ TEST_P(StrangerTest, BeforeTheReply) {
 
 INSTANTIATE_TEST_SUITE_P(Strangers, StrangerTest, testing::ValuesIn(kStrangers),
                          [](const testing::TestParamInfo<StrangerCase>& info) { return info.param.label; });
+
+// Another thread sends (rather than posts) WM_COMMDATA with the key of the
+// reply's record while that record is still queued: a hook sees the posted
+// message as the wait removes it, has the other thread send its copy and
+// handles that send before the wait dispatches. The reply still ends the
+// wait; taken by the sent copy, it would be read only after a time-out.
+struct SentCopy {
+  static inline bool armed = false;
+  static inline std::atomic<bool> handled{false};
+
+  static LRESULT CALLBACK OnRetrieved(int code, WPARAM removal, LPARAM lParam) {
+    const MSG& message = *reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && armed && message.message == WM_COMMDATA) {
+      armed = false;
+      std::thread other([window = message.hwnd, key = message.wParam] {
+        DWORD_PTR answer = 0;
+        handled = SendMessageTimeoutA(window, WM_COMMDATA, key, 0, SMTO_NORMAL, 10000, &answer) != 0;
+      });
+      for (const DWORD start = GetTickCount(); !handled && Since(start) < 10000;) {
+        MSG none;
+        PeekMessageA(&none, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+      }
+      other.join();
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+  }
+};
+
+TEST_F(SearchTest, SentCommDataDoesNotTakeTheReply) {
+  ScriptedPeer peer({.reply = kOneName});
+  SentCopy::armed = true;
+  SentCopy::handled = false;
+  const HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, &SentCopy::OnRetrieved, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  ResultCapture capture;
+  const int32_t result = Library().Call(kFindA, WithCapture(capture));
+  UnhookWindowsHookEx(hook);
+
+  EXPECT_FALSE(SentCopy::armed) << "the reply's message was never seen";
+  EXPECT_TRUE(SentCopy::handled);
+  EXPECT_EQ(result, 0) << "1: the wait missed the reply and ran into its time limit";
+  ASSERT_EQ(capture.calls.size(), 1u);
+  EXPECT_EQ(capture.calls[0].ansiNames, std::vector<std::string>{"real"});
+}
 
 // Structured exceptions raised in the host's callback end the search with 99
 // and leave the process able to search again.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -196,6 +197,35 @@ TEST(CommunicatorTest, TaggedPayloadIsTakenWhateverWindowTheSenderNames) {
   EXPECT_EQ(PumpQueued(receiver.endpoint), 3);
   EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"stranger", Bytes("abc")}, Received{"", Bytes("abc")},
                                                       Received{"", Bytes("abc")}));
+}
+
+// Sent rather than posted, by another thread, with the key of a record still
+// queued: the record is left for the endpoint's own post, which alone tells
+// the dispatcher that a payload came.
+TEST(CommunicatorTest, SentCommDataLeavesTheRecordToThePost) {
+  Recorder receiver;
+  TCommunicator sender(nullptr);
+  ASSERT_TRUE(sender.SendText(receiver.endpoint.Name(), "once"));
+  MSG queued;
+  ASSERT_TRUE(PeekMessageA(&queued, receiver.endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
+  std::atomic<bool> handled{false};
+  DWORD_PTR answer = 1;
+  std::thread other([&] {
+    handled = SendMessageTimeoutA(receiver.endpoint.Handle(), WM_COMMDATA, queued.wParam, 0, SMTO_NORMAL, 10000,
+                                  &answer) != 0;
+  });
+  // Handles what is sent to the thread, and nothing posted.
+  for (const DWORD start = GetTickCount(); !handled && GetTickCount() - start < 10000;) {
+    MSG none;
+    PeekMessageA(&none, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+  }
+  other.join();
+  ASSERT_TRUE(handled);
+  EXPECT_EQ(answer, 0u);
+  EXPECT_THAT(receiver.received, testing::IsEmpty());
+  EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", Bytes("once")}));
 }
 
 TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {

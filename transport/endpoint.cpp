@@ -25,6 +25,19 @@ std::string TitleOf(HWND window) {
   return title.substr(0, std::min(title.find('\0'), static_cast<size_t>(kTitleBuffer - 1)));
 }
 
+// An elevated host sends its request to the application, which runs at a
+// lower integrity level, but Windows would drop the application's reply to
+// the host's window. WM_COPYDATA, and only it, is let into this one window.
+// Looked up at run time: Vista's user32 lacks the call, and its process-wide
+// form would open every window of the host. If the call fails the window
+// keeps the filter it had, which only an elevated host notices (a time-out).
+void LetCopyDataIn(HWND window) {
+  using Allow = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
+  static const auto allow = reinterpret_cast<Allow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
+  if (allow) allow(window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+}
+
 }  // namespace
 
 TCommunicator::TCommunicator(TComponent* owner) : TComponent(owner), window_(*this) {
@@ -32,6 +45,7 @@ TCommunicator::TCommunicator(TComponent* owner) : TComponent(owner), window_(*th
   const int length = GetClassNameA(Handle(), className, kTitleBuffer);
   peerClass_.assign(className, length > 0 ? length : 0);
   if (IsWindow(Handle())) SetWindowTextA(Handle(), Name().c_str());
+  LetCopyDataIn(Handle());
 }
 
 TCommunicator::~TCommunicator() = default;

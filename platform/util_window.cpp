@@ -12,11 +12,11 @@ namespace zelvan {
 
 namespace {
 
-// Class registration and the window -> handler table are shared by every
-// thread that makes endpoints; one lock guards both. A window finds its
-// handler through this table rather than through anything stored in the
-// window itself, which other programs on the desktop could overwrite.
-std::mutex& Lock() {
+// The window -> handler table is shared by every thread that makes
+// endpoints. A window finds its handler through this table rather than
+// through anything stored in the window itself, which other programs on the
+// desktop could overwrite.
+std::mutex& BindingsLock() {
   static std::mutex lock;
   return lock;
 }
@@ -26,8 +26,18 @@ std::unordered_map<HWND, WindowMessageHandler*>& Bindings() {
   return bindings;
 }
 
+// Held from the class check to the end of the window's creation, so that no
+// thread re-registering the class leaves another between its check and its
+// creation without a class. Not the table's lock, which the window procedure
+// takes, and recursive: creating a window runs hooks on this thread, and they
+// may send to our windows or create endpoints of their own.
+std::recursive_mutex& ClassLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 WindowMessageHandler* BoundHandler(HWND window) {
-  std::lock_guard guard(Lock());
+  std::lock_guard guard(BindingsLock());
   const auto found = Bindings().find(window);
   return found == Bindings().end() ? nullptr : found->second;
 }
@@ -42,8 +52,8 @@ LRESULT CALLBACK BoundWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 // Looked up before every creation: registered when missing, registered again
 // when someone registered the name in our module with another procedure.
+// Runs under ClassLock().
 void EnsureClassRegistered() {
-  std::lock_guard guard(Lock());
   WNDCLASSA existing{};
   if (GetClassInfoA(ThisModule(), kEndpointWindowClass, &existing)) {
     if (existing.lpfnWndProc == &DefWindowProcA) return;
@@ -56,15 +66,20 @@ void EnsureClassRegistered() {
   RegisterClassA(&wanted);
 }
 
+HWND CreateUtilWindow() {
+  std::lock_guard guard(ClassLock());
+  EnsureClassRegistered();
+  return CreateWindowExA(WS_EX_TOOLWINDOW, kEndpointWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         ThisModule(), nullptr);
+}
+
 }  // namespace
 
 UtilWindow::UtilWindow(WindowMessageHandler& handler) : handler_(handler) {
-  EnsureClassRegistered();
-  UniqueWindow window(CreateWindowExA(WS_EX_TOOLWINDOW, kEndpointWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                      nullptr, ThisModule(), nullptr));
+  UniqueWindow window(CreateUtilWindow());
   if (!window) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowExA");
   {
-    std::lock_guard guard(Lock());
+    std::lock_guard guard(BindingsLock());
     // A binding left by a window that someone else destroyed must not catch
     // a new window that happens to get the same handle.
     Bindings().insert_or_assign(window.get(), &handler);
@@ -77,7 +92,7 @@ UtilWindow::~UtilWindow() {
   // Unbound first, so that messages sent while the window goes away reach the
   // default procedure and never a handler that is being destroyed.
   {
-    std::lock_guard guard(Lock());
+    std::lock_guard guard(BindingsLock());
     const auto bound = Bindings().find(window_);
     if (bound != Bindings().end() && bound->second == &handler_) Bindings().erase(bound);
   }

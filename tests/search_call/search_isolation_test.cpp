@@ -6,12 +6,14 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
+#include "tests/support/import_patch.h"
 
 namespace zelvan::test {
 namespace {
@@ -136,6 +138,57 @@ TEST_F(SearchTest, SentCommDataDoesNotTakeTheReply) {
   EXPECT_EQ(result, 0) << "1: the wait missed the reply and ran into its time limit";
   ASSERT_EQ(capture.calls.size(), 1u);
   EXPECT_EQ(capture.calls[0].ansiNames, std::vector<std::string>{"real"});
+}
+
+// Windows drops what processes of lower integrity send to an elevated host's
+// windows; the endpoint lets WM_COPYDATA, and nothing else, into its own
+// window. Wine has no such isolation, so this checks the call itself, through
+// a stand-in that also fails it: a failure must not disturb the search.
+struct FilterCall {
+  HWND window;
+  UINT message;
+  DWORD action;
+  void* extra;
+};
+std::vector<FilterCall> filterCalls;
+decltype(&GetProcAddress) realGetProcAddress = nullptr;
+
+BOOL WINAPI FilterStandIn(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT extra) {
+  filterCalls.push_back({window, message, action, extra});
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+FARPROC WINAPI GetProcAddressStandIn(HMODULE module, LPCSTR name) {
+  if (reinterpret_cast<uintptr_t>(name) >> 16 && std::string(name) == "ChangeWindowMessageFilterEx") {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&FilterStandIn));
+  }
+  return realGetProcAddress(module, name);
+}
+
+TEST_F(SearchTest, OnlyCopyDataIsLetIntoTheEndpointWindow) {
+  // A copy of its own: the library looks the call up once per load.
+  const SearchLibrary library;
+  const ImportPatch patch(library.module(), "kernel32.dll", "GetProcAddress",
+                          reinterpret_cast<void*>(&GetProcAddressStandIn));
+  realGetProcAddress = patch.original<decltype(&GetProcAddress)>();
+  filterCalls.clear();
+  ScriptedPeer peer({.reply = kOneName});
+  for (int i = 0; i < 2; ++i) {
+    ResultCapture capture;
+    EXPECT_EQ(library.Call(kFindA, WithCapture(capture)), 0);
+    ASSERT_EQ(capture.calls.size(), 1u);
+    EXPECT_EQ(capture.calls[0].ansiNames, std::vector<std::string>{"real"});
+  }
+  const std::vector<RecordedRequest> requests = peer.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  ASSERT_EQ(filterCalls.size(), 2u) << "once for each endpoint";
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(filterCalls[i].window)), requests[i].requesterWindow);
+    EXPECT_EQ(filterCalls[i].message, static_cast<UINT>(WM_COPYDATA));
+    EXPECT_EQ(filterCalls[i].action, static_cast<DWORD>(MSGFLT_ALLOW));
+    EXPECT_EQ(filterCalls[i].extra, nullptr);
+  }
 }
 
 // Structured exceptions raised in the host's callback end the search with 99

@@ -58,6 +58,7 @@ class SearchLibrary {
   SearchLibrary& operator=(const SearchLibrary&) = delete;
 
   const ScratchDir& dir() const { return dir_; }
+  HMODULE module() const { return module_; }
   FARPROC Export(const char* name) const;
   FARPROC Export(WORD ordinal) const;
   int32_t Call(const SearchEntry& entry, const SearchSlots& slots) const;

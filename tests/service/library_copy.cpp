@@ -28,6 +28,10 @@ unsigned char LibraryCopy::IsZelvanRunning() const {
 
 int LibraryCopy::CheckRequirement() const { return reinterpret_cast<int(WINAPI*)()>(Export("CheckRequirement"))(); }
 
+uint32_t LibraryCopy::WholeResult(const char* name) const {
+  return reinterpret_cast<uint32_t(WINAPI*)()>(Export(name))();
+}
+
 TopLevelWindow::TopLevelWindow(const char* className, const char* title) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSA windowClass{};

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/handles.h"
@@ -22,6 +23,11 @@ class LibraryCopy {
   unsigned char LaunchZelvan() const;
   unsigned char IsZelvanRunning() const;
   int CheckRequirement() const;
+  // The whole 32-bit return register of an export without arguments, as a
+  // host that reads a BOOL sees it.
+  uint32_t WholeResult(const char* name) const;
+
+  HMODULE module() const { return module_; }
 
  private:
   void* Export(const char* name) const;

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <malloc.h>
+
 namespace zelvan {
 namespace {
 
@@ -15,8 +17,9 @@ struct GuardRecord {
   GuardRecord* next;
   void* handler;
   // Ours: where to resume (frame pointer, resume address, stack pointer and
-  // two spare words as __builtin_setjmp wants).
+  // two spare words as __builtin_setjmp wants), and what was caught.
   void* resume[5];
+  DWORD caught;
 };
 
 GuardRecord* ChainHead() {
@@ -30,6 +33,7 @@ void SetChainHead(GuardRecord* head) { asm volatile("movl %0, %%fs:0" : : "r"(he
 extern "C" EXCEPTION_DISPOSITION __cdecl GuardHandler(EXCEPTION_RECORD* exception, void* establisher, CONTEXT*, void*) {
   if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
   auto* record = static_cast<GuardRecord*>(establisher);
+  record->caught = exception->ExceptionCode;
   RtlUnwind(record, nullptr, exception, nullptr);
   __builtin_longjmp(record->resume, 1);
 }
@@ -40,6 +44,10 @@ __attribute__((noinline)) bool RunWithRecord(GuardRecord* record, TFindCallback 
                                              int32_t itemCount, int32_t total) {
   if (__builtin_setjmp(record->resume) != 0) {
     SetChainHead(record->next);
+    // An overflow used up the stack's guard page, and without one the next
+    // overflow on this thread would end the process. Its frames are gone
+    // now, so the page can be set again.
+    if (record->caught == EXCEPTION_STACK_OVERFLOW) _resetstkoflw();
     return false;
   }
   record->next = ChainHead();

@@ -113,5 +113,48 @@ TEST(CallbackGuard, UnwindsTheHostsFramesBeforeResuming) {
   EXPECT_EQ(ChainHead(), before);
 }
 
+// Recurses until the thread's stack is exhausted; the volatile frame and
+// bound keep the compiler from turning the recursion into a loop.
+volatile int unreachableDepth = 1 << 30;
+
+__attribute__((noinline)) int Deeper(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return depth < unreachableDepth ? Deeper(depth + 1) + frame[0] : 0;
+}
+
+void __stdcall OverflowTheStack(void*, void**, int32_t, int32_t, int32_t) { Deeper(0); }
+
+struct OverflowRun {
+  int caught = 0;
+  bool normalAfter = false;
+  bool finished = false;
+};
+
+DWORD WINAPI OverflowThrice(void* parameter) {
+  auto& run = *static_cast<OverflowRun*>(parameter);
+  for (int i = 0; i < 3; ++i) run.caught += !CallGuarded(&OverflowTheStack, nullptr, nullptr, 0, 0);
+  Seen seen;
+  run.normalAfter = CallGuarded(&Record, &seen, nullptr, 0, 0) && seen.calls == 1;
+  run.finished = true;
+  return 0;
+}
+
+// A stack overflow inside the callback is caught like any other failure, and
+// the thread's stack is made ready for the next one: without its guard page
+// again, a second overflow would end the process.
+TEST(CallbackGuard, CatchesStackOverflowsAgainAndAgain) {
+  OverflowRun run;
+  // A small stack of its own, so that the overflow comes quickly.
+  const HANDLE thread =
+      CreateThread(nullptr, 256 * 1024, &OverflowThrice, &run, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_TRUE(run.finished) << "the thread was ended by overflow " << run.caught + 1;
+  EXPECT_EQ(run.caught, 3);
+  EXPECT_TRUE(run.normalAfter);
+}
+
 }  // namespace
 }  // namespace zelvan

@@ -1,14 +1,18 @@
 // The built DLL's binary interface as hosts see it: what it imports, what it
-// exports and what its version resource says.
+// exports, what its version resource says, and whether Windows will call the
+// callback guard's exception handler.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/search_call/scripted_peer.h"
+#include "tests/search_call/search_library.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -41,11 +45,11 @@ class DllImage : public testing::Test {
   }
 
   const BYTE* base() const { return reinterpret_cast<const BYTE*>(module_); }
-  const IMAGE_DATA_DIRECTORY& Directory(int index) const {
+  const IMAGE_NT_HEADERS32& Headers() const {
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base());
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base() + dos->e_lfanew);
-    return nt->OptionalHeader.DataDirectory[index];
+    return *reinterpret_cast<const IMAGE_NT_HEADERS32*>(base() + dos->e_lfanew);
   }
+  const IMAGE_DATA_DIRECTORY& Directory(int index) const { return Headers().OptionalHeader.DataDirectory[index]; }
   template <typename T>
   const T* At(DWORD rva) const {
     return reinterpret_cast<const T*>(base() + rva);
@@ -148,6 +152,61 @@ TEST_F(DllImage, VersionResource) {
                             "Comments", "PrivateBuild", "SpecialBuild"}) {
     EXPECT_EQ(VersionString(block, empty), "") << empty;
   }
+}
+
+// The handler the callback guard registers, as an offset into the DLL: read
+// from the head of the thread's handler chain inside a callback of a real
+// search.
+void __stdcall NoteChainHead(void* userData, void**, int32_t, int32_t, int32_t) {
+  void* const* head;
+  asm volatile("movl %%fs:0, %0" : "=r"(head));
+  *static_cast<void**>(userData) = head[1];
+}
+
+DWORD GuardHandlerOffset() {
+  using namespace zelvan::test;
+  const SearchLibrary library;
+  const ScriptedPeer peer({.reply = R"({"count":0})"});
+  void* handler = nullptr;
+  SearchSlots slots;
+  slots.callback = &NoteChainHead;
+  slots.userData = &handler;
+  library.Call({"FindA", 2, TextForm::Ansi, false}, slots);
+  HMODULE owner = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     static_cast<const char*>(handler), &owner);
+  if (!handler || owner != library.module()) return 0;
+  return static_cast<DWORD>(static_cast<const BYTE*>(handler) - reinterpret_cast<const BYTE*>(owner));
+}
+
+// The guard puts an exception-registration record of its own on the chain.
+// Windows calls a handler in this DLL only when it lies in executable code,
+// the DLL does not declare that it has none, and the DLL either carries no
+// SafeSEH table or lists the handler in it. Wine checks none of this, so a
+// toolchain that starts writing such a table would disable the guard on
+// Windows alone; the image itself is read.
+TEST_F(DllImage, WindowsWillCallTheCallbackGuardsHandler) {
+  const DWORD handler = GuardHandlerOffset();
+  ASSERT_NE(handler, 0u) << "inside a callback the chain's head is no handler of the DLL";
+  const IMAGE_NT_HEADERS32& nt = Headers();
+  const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(&nt);
+  const auto* code = std::find_if(sections, sections + nt.FileHeader.NumberOfSections, [&](const auto& section) {
+    return handler >= section.VirtualAddress && handler - section.VirtualAddress < section.Misc.VirtualSize;
+  });
+  ASSERT_NE(code, sections + nt.FileHeader.NumberOfSections);
+  EXPECT_TRUE(code->Characteristics & IMAGE_SCN_MEM_EXECUTE);
+  EXPECT_EQ(nt.OptionalHeader.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_NO_SEH, 0);
+
+  const IMAGE_DATA_DIRECTORY& dir = Directory(IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG);
+  if (dir.VirtualAddress == 0) return;  // no load configuration, so no table
+  const auto& config = *At<IMAGE_LOAD_CONFIG_DIRECTORY32>(dir.VirtualAddress);
+  if (config.Size < offsetof(IMAGE_LOAD_CONFIG_DIRECTORY32, SEHandlerCount) + sizeof config.SEHandlerCount) return;
+  if (config.SEHandlerTable == 0) return;
+  // A table, even an empty one, admits only the handlers it lists. Its
+  // address is relocated with the image; its entries are offsets.
+  const DWORD* table = At<DWORD>(config.SEHandlerTable - static_cast<DWORD>(reinterpret_cast<uintptr_t>(base())));
+  EXPECT_NE(std::find(table, table + config.SEHandlerCount, handler), table + config.SEHandlerCount)
+      << "the SafeSEH table does not list the callback guard's handler";
 }
 
 }  // namespace

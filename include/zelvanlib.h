@@ -12,9 +12,19 @@
    belong to the library and are valid only until the callback returns: copy
    what you keep. Do not call a search from inside the callback. A structured
    exception raised inside the callback (an access violation, RaiseException,
-   an MSVC C++ exception) is caught and the search returns FIND_FAILED; a GCC
-   C++ exception must not leave the callback. Any thread may search; calls on
-   different threads are independent. */
+   an MSVC C++ exception, a stack overflow) is caught and the search returns
+   FIND_FAILED; a GCC C++ exception must not leave the callback. Any thread
+   may search; calls on different threads are independent.
+
+   Who can answer: the reply is the first tagged WM_COPYDATA that reaches the
+   search's window while it waits, whoever sent it. Windows tells a receiver
+   nothing about a sender that it could check, so any program on the same
+   desktop and integrity level can answer a search (it could as well read the
+   host's memory). The library reads everything it receives defensively,
+   never dereferences a pointer that comes from the desktop, and never crashes
+   or allocates beyond what it received. For an elevated host, each search's
+   window lets WM_COPYDATA (and nothing else) in from lower integrity levels,
+   so that the application's reply is not dropped. */
 #ifndef ZELVANLIB_H
 #define ZELVANLIB_H
 
@@ -36,7 +46,8 @@ extern "C" {
 #endif
 
 /* One-byte boolean: 0 false, anything else true. Only the low byte of a
-   boolean argument is read; boolean results are 0 or 1. */
+   boolean argument is read; boolean results are 0 or 1 in the whole 32-bit
+   return register, so a caller may also read them as a BOOL. */
 typedef unsigned char ZelvanBool;
 
 /* Search result codes. */

@@ -1,5 +1,6 @@
 /* zelvanlib: file search through the desktop search application.
-   32-bit Windows, stdcall, C89-compatible.
+   C89-compatible. 32-bit hosts load zelvanlib.dll (stdcall), 64-bit hosts
+   zelvanlib64.dll (the x64 convention); the same functions, the same ordinals.
 
    Searching: call FindA, FindW or FindD with a query and a callback. The call
    runs wholly on the calling thread and returns a FIND_ code. While it waits
@@ -13,8 +14,9 @@
    what you keep. Do not call a search from inside the callback. A structured
    exception raised inside the callback (an access violation, RaiseException,
    an MSVC C++ exception, a stack overflow) is caught and the search returns
-   FIND_FAILED; a GCC C++ exception must not leave the callback. Any thread
-   may search; calls on different threads are independent.
+   FIND_FAILED. So is a GCC C++ exception in a 64-bit host; in a 32-bit host
+   one must not leave the callback. Any thread may search; calls on different
+   threads are independent.
 
    Who can answer: the reply is the first tagged WM_COPYDATA that reaches the
    search's window while it waits, whoever sent it. Windows tells a receiver
@@ -34,20 +36,27 @@
 extern "C" {
 #endif
 
-#if defined(ZELVAN_BUILDING_DLL)
-#define ZELVAN_API __stdcall
-#define ZELVAN_CALLBACK __stdcall
+/* x64 has a single calling convention: compilers use it whatever a
+   declaration names. */
+#if defined(_WIN64)
+#define ZELVAN_CONVENTION
 #elif defined(_MSC_VER) || defined(__MINGW32__) || defined(__BORLANDC__)
-#define ZELVAN_API __declspec(dllimport) __stdcall
-#define ZELVAN_CALLBACK __stdcall
+#define ZELVAN_CONVENTION __stdcall
 #else
-#define ZELVAN_API __attribute__((stdcall))
-#define ZELVAN_CALLBACK __attribute__((stdcall))
+#define ZELVAN_CONVENTION __attribute__((stdcall))
 #endif
 
+#if defined(ZELVAN_BUILDING_DLL) || !(defined(_MSC_VER) || defined(__MINGW32__) || defined(__BORLANDC__))
+#define ZELVAN_API ZELVAN_CONVENTION
+#else
+#define ZELVAN_API __declspec(dllimport) ZELVAN_CONVENTION
+#endif
+#define ZELVAN_CALLBACK ZELVAN_CONVENTION
+
 /* One-byte boolean: 0 false, anything else true. Only the low byte of a
-   boolean argument is read; boolean results are 0 or 1 in the whole 32-bit
-   return register, so a caller may also read them as a BOOL. */
+   boolean argument is read (on x64 too, whatever the rest of its register or
+   stack slot holds); boolean results are 0 or 1 in the whole 32-bit return
+   register, so a caller may also read them as a BOOL. */
 typedef unsigned char ZelvanBool;
 
 /* Search result codes. */
@@ -96,13 +105,15 @@ int ZELVAN_API FindW(const wchar_t *queryStr, TFindCallback callback, void *user
                      ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,
                      ZelvanBool includeFiles, unsigned short timeout);
 
-/* Counted 8-bit strings (the Delphi/Free Pascal AnsiString layout): each
-   pointer is NULL (empty) or points at the first character of a block with an
-   int32 reference count 8 bytes before it and an int32 length in bytes 4
-   bytes before it. The length is read, the terminator is not looked for. The
-   counts of queryDir, excludeDir and queryFilter are raised atomically for the
-   call and lowered again before it returns; a negative count (a constant) is
-   left alone. Pass blocks you hold a reference to (count >= 1) or constants. */
+/* Counted 8-bit strings (the AnsiString of Delphi, 32- and 64-bit, and of
+   32-bit Free Pascal; 64-bit Free Pascal's differs, so such hosts call FindA
+   or FindW): each pointer is NULL (empty) or points at the first character of
+   a block with an int32 reference count 8 bytes before it and an int32 length
+   in bytes 4 bytes before it, on both architectures. The length is read, the
+   terminator is not looked for. The counts of queryDir, excludeDir and
+   queryFilter are raised atomically for the call and lowered again before it
+   returns; a negative count (a constant) is left alone. Pass blocks you hold
+   a reference to (count >= 1) or constants. */
 int ZELVAN_API FindD(const char *queryStr, TFindCallback callback, void *userData, const char *queryDir,
                      const char *excludeDir, const char *queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
                      ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,

@@ -1,7 +1,10 @@
 # Sourced by the Wine helpers: one prefix of the project's own, never ~/.wine.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX=${ZELVAN_WINEPREFIX:-$root/build/wineprefix}
-export WINEARCH=win32
+# ZELVAN_WINEARCH=win64 picks the 64-bit prefix, which runs 32-bit programs too.
+export WINEARCH=${ZELVAN_WINEARCH:-win32}
+zelvan_prefix=$root/build/wineprefix
+[ "$WINEARCH" = win64 ] && zelvan_prefix=$root/build/wineprefix64
+export WINEPREFIX=${ZELVAN_WINEPREFIX:-$zelvan_prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko install prompts in a headless prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

@@ -1,6 +1,8 @@
 // Runs the host's result callback so that nothing it raises reaches our
 // frames: structured exceptions (RaiseException, access violations, MSVC
-// C++ throws) are caught and the stack is unwound back to the call.
+// C++ throws) are caught and the stack is unwound back to the call; on x64
+// GCC C++ exceptions too. One implementation per architecture
+// (callback_guard_x86.cpp, callback_guard_x64.cpp and .S).
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,8 @@
 
 namespace zelvan {
 
-// True when the callback returned normally, false when a structured
-// exception was raised inside it (its frames have been unwound).
+// True when the callback returned normally, false when an exception was
+// raised inside it (its frames have been unwound).
 bool CallGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total);
 
 }  // namespace zelvan

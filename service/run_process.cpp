@@ -9,7 +9,7 @@
 
 namespace zelvan {
 
-static_assert(sizeof(SHELLEXECUTEINFOA) == 60, "the 32-bit layout");
+static_assert(sizeof(SHELLEXECUTEINFOA) == (sizeof(void*) == 8 ? 112 : 60), "the system's layout");
 
 bool RunProcess(const std::string& file, const std::string& parameters, uint32_t& exitCode, uint32_t waitMs,
                 bool hidden) {

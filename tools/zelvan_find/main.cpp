@@ -1,5 +1,5 @@
-// zelvan-find: searches from the command line through zelvanlib.dll, the way
-// a host program would.
+// zelvan-find: searches from the command line through zelvanlib.dll (64-bit:
+// zelvanlib64.dll), the way a host program would.
 #include <windows.h>
 
 #include <cstdio>

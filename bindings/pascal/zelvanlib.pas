@@ -1,6 +1,7 @@
 { zelvanlib: file search through the desktop search application, for Delphi
-  and Free Pascal hosts (32-bit Windows). Put zelvanlib.dll beside your
-  program; this unit imports it by name at load time.
+  and Free Pascal hosts. Put zelvanlib.dll (32-bit programs) or
+  zelvanlib64.dll (64-bit programs) beside your program; this unit imports
+  the one of the architecture it is compiled for by name at load time.
 
   The callback runs at most once, on the calling thread, before the search
   returns; the names it receives belong to the library and are valid only
@@ -17,7 +18,11 @@ uses
   Classes;
 
 const
+{$IFDEF WIN64}
+  ZelvanDll = 'zelvanlib64.dll';
+{$ELSE}
   ZelvanDll = 'zelvanlib.dll';
+{$ENDIF}
 
   { Search result codes. }
   FIND_OK = 0;             { the reply arrived in time }
@@ -67,10 +72,16 @@ function FindW(QueryStr: PWideChar; Callback: TFindCallback; UserData: Pointer; 
   to its characters, with the reference count and length in front of them,
   which is the block the library reads. Pass variables, expressions or
   literals; the library holds a reference to QueryDir, ExcludeDir and
-  QueryFilter for the call and leaves constants alone. }
+  QueryFilter for the call and leaves constants alone. Delphi (32- and
+  64-bit) and 32-bit Free Pascal lay their AnsiStrings out so; 64-bit Free
+  Pascal does not (64-bit length and count), and its strings would be read
+  as empty: there, call FindA or FindW, or ZelvanFind. }
 function FindD(const QueryStr: AnsiString; Callback: TFindCallback; UserData: Pointer; const QueryDir, ExcludeDir,
   QueryFilter: AnsiString; QueryCount, QueryFrom: Integer; SpaceOr, WholeWords, CaseSensitive, IncludeDir,
   IncludeFiles: Boolean; Timeout: Word; WideResults: Boolean): Integer; stdcall; external ZelvanDll name 'FindD';
+  {$IF Defined(FPC) and Defined(CPU64)}
+  deprecated '64-bit Free Pascal AnsiStrings are not the blocks FindD reads: use FindA, FindW or ZelvanFind';
+  {$IFEND}
 
 { Starts the application (" -tray") without waiting. True when an executable was found. }
 function LaunchZelvan: Boolean; stdcall; external ZelvanDll name 'LaunchZelvan';
@@ -89,10 +100,12 @@ const
   ZelvanDefaultOptions = [zfIncludeFiles];
   ZelvanDefaultTimeout = 5000;
 
-{ Searches with FindD and the caller's AnsiStrings and replaces Names with the
-  names found; Total receives the matches the application reports. Returns a
-  FIND_ code; an exception raised while adding to Names gives FIND_FAILED and
-  an empty list. }
+{ Searches with FindD and the caller's AnsiStrings (with FindA where FindD
+  cannot read them, 64-bit Free Pascal: a text then ends at its first zero
+  character) and replaces Names with the names
+  found; Total receives the matches the application reports. Returns a FIND_
+  code; an exception raised while adding to Names gives FIND_FAILED and an
+  empty list. }
 function ZelvanFind(const Query, Dir, Exclude, Filter: AnsiString; Names: TStrings; out Total: Integer;
   MaxCount: Integer = 1000; From: Integer = 0; Options: TZelvanFindOptions = ZelvanDefaultOptions;
   Timeout: Word = ZelvanDefaultTimeout): Integer;
@@ -163,9 +176,15 @@ var
   C: TCollector;
 begin
   Start(C, Names, False);
+{$IF Defined(FPC) and Defined(CPU64)}
+  Result := FindA(PAnsiChar(Query), Collect, @C, PAnsiChar(Dir), PAnsiChar(Exclude), PAnsiChar(Filter), MaxCount,
+    From, zfSpaceOr in Options, zfWholeWords in Options, zfCaseSensitive in Options, zfIncludeDir in Options,
+    zfIncludeFiles in Options, Timeout);
+{$ELSE}
   Result := FindD(Query, Collect, @C, Dir, Exclude, Filter, MaxCount, From, zfSpaceOr in Options,
     zfWholeWords in Options, zfCaseSensitive in Options, zfIncludeDir in Options, zfIncludeFiles in Options,
     Timeout, False);
+{$IFEND}
   Result := Finish(C, Result, Total);
 end;
 

@@ -36,7 +36,7 @@ const std::vector<ExpectedExport> kExports = {
 class DllImage : public testing::Test {
  protected:
   void SetUp() override {
-    path_ = zelvan::test::BinDir() + "zelvanlib.dll";
+    path_ = zelvan::test::BinDir() + zelvan::test::kLibraryFile;
     module_ = LoadLibraryExA(path_.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     ASSERT_NE(module_, nullptr) << path_;
   }
@@ -45,9 +45,10 @@ class DllImage : public testing::Test {
   }
 
   const BYTE* base() const { return reinterpret_cast<const BYTE*>(module_); }
-  const IMAGE_NT_HEADERS32& Headers() const {
+  const IMAGE_NT_HEADERS& Headers() const {
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base());
-    return *reinterpret_cast<const IMAGE_NT_HEADERS32*>(base() + dos->e_lfanew);
+    // PE32 or PE32+: the loader maps only a DLL of the program's architecture.
+    return *reinterpret_cast<const IMAGE_NT_HEADERS*>(base() + dos->e_lfanew);
   }
   const IMAGE_DATA_DIRECTORY& Directory(int index) const { return Headers().OptionalHeader.DataDirectory[index]; }
   template <typename T>
@@ -86,7 +87,7 @@ TEST_F(DllImage, ExportsExactlyTheTable) {
   const IMAGE_DATA_DIRECTORY& dir = Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
   ASSERT_NE(dir.VirtualAddress, 0u);
   const auto* exports = At<IMAGE_EXPORT_DIRECTORY>(dir.VirtualAddress);
-  EXPECT_STREQ(At<char>(exports->Name), "zelvanlib.dll");
+  EXPECT_STREQ(At<char>(exports->Name), zelvan::test::kLibraryFile);
   EXPECT_EQ(exports->Base, 1u);
   EXPECT_EQ(exports->NumberOfFunctions, kExports.size()) << "ordinals without names, or gaps";
   ASSERT_EQ(exports->NumberOfNames, kExports.size());
@@ -154,6 +155,7 @@ TEST_F(DllImage, VersionResource) {
   }
 }
 
+#if defined(__i386__)
 // The handler the callback guard registers, as an offset into the DLL: read
 // from the head of the thread's handler chain inside a callback of a real
 // search.
@@ -188,7 +190,7 @@ DWORD GuardHandlerOffset() {
 TEST_F(DllImage, WindowsWillCallTheCallbackGuardsHandler) {
   const DWORD handler = GuardHandlerOffset();
   ASSERT_NE(handler, 0u) << "inside a callback the chain's head is no handler of the DLL";
-  const IMAGE_NT_HEADERS32& nt = Headers();
+  const IMAGE_NT_HEADERS& nt = Headers();
   const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(&nt);
   const auto* code = std::find_if(sections, sections + nt.FileHeader.NumberOfSections, [&](const auto& section) {
     return handler >= section.VirtualAddress && handler - section.VirtualAddress < section.Misc.VirtualSize;
@@ -208,5 +210,6 @@ TEST_F(DllImage, WindowsWillCallTheCallbackGuardsHandler) {
   EXPECT_NE(std::find(table, table + config.SEHandlerCount, handler), table + config.SEHandlerCount)
       << "the SafeSEH table does not list the callback guard's handler";
 }
+#endif  // x64 finds handlers through the image's unwind tables, not a chain
 
 }  // namespace

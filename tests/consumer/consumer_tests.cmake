@@ -1,23 +1,43 @@
-# Host-side checks of the shipped tree, in the win32 tree:
+# Host-side checks of the shipped tree, in each Windows tree (for its own
+# architecture):
 #   install_tree       cmake --install into consumer-prefix, then its layout
 #   consumer_build     tests/consumer configured against it (find_package) and built
+#   consumer_other_architecture  the same configured for the other architecture: not found, and told why
 #   consumer_*_host    the C and C++ hosts run under Wine
-#   msvc_import_lib    a host compiled for the MSVC ABI, linked by lld-link against zelvanlib.lib
+#   msvc_import_lib    a host compiled for the MSVC ABI, linked by lld-link against the .lib
 set(consumer_dir ${CMAKE_CURRENT_LIST_DIR})
 set(consumer_prefix ${CMAKE_BINARY_DIR}/consumer-prefix)
 set(consumer_build ${CMAKE_BINARY_DIR}/consumer)
-set(wine_run ${PROJECT_SOURCE_DIR}/scripts/wine_run.sh)
+set(wine_run ${CMAKE_CROSSCOMPILING_EMULATOR})
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(other_toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw_i686.cmake)
+  set(other_bits 32)
+  set(msvc_target x86_64-pc-windows-msvc)
+  set(msvc_machine i386:x86-64)
+else()
+  set(other_toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw_x86_64.cmake)
+  set(other_bits 64)
+  set(msvc_target i686-pc-windows-msvc)
+  set(msvc_machine i386)
+endif()
 
 add_test(NAME install_tree
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${consumer_prefix}
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${consumer_prefix} -DNAME=${ZELVAN_DLL_NAME}
     -P ${consumer_dir}/install_tree.cmake)
 set_tests_properties(install_tree PROPERTIES FIXTURES_SETUP consumer_prefix RESOURCE_LOCK consumer_prefix)
 
 add_test(NAME consumer_build
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${consumer_dir} -DBUILD_DIR=${consumer_build} -DPREFIX=${consumer_prefix}
-    -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/mingw_i686.cmake -P ${consumer_dir}/build_consumer.cmake)
+    -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -P ${consumer_dir}/build_consumer.cmake)
 set_tests_properties(consumer_build PROPERTIES FIXTURES_REQUIRED consumer_prefix FIXTURES_SETUP consumer_hosts
   RESOURCE_LOCK consumer_prefix TIMEOUT 600)
+
+add_test(NAME consumer_other_architecture
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${consumer_dir} -DBUILD_DIR=${CMAKE_BINARY_DIR}/consumer-other
+    -DPREFIX=${consumer_prefix} -DTOOLCHAIN=${other_toolchain} "-DEXPECT_NOT_FOUND=has no ${other_bits}-bit library"
+    -P ${consumer_dir}/build_consumer.cmake)
+set_tests_properties(consumer_other_architecture PROPERTIES FIXTURES_REQUIRED consumer_prefix
+  RESOURCE_LOCK consumer_prefix)
 
 find_program(ZELVAN_CLANG NAMES clang clang-14)
 find_program(ZELVAN_LLD_LINK NAMES lld-link lld-link-14)
@@ -27,7 +47,7 @@ add_test(NAME msvc_import_lib
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${consumer_dir} -DBUILD_DIR=${CMAKE_BINARY_DIR}/msvc-host
     -DPREFIX=${consumer_prefix} -DCLANG=${ZELVAN_CLANG} -DLLD_LINK=${ZELVAN_LLD_LINK}
     -DDLLTOOL=${ZELVAN_LLVM_DLLTOOL} -DREADOBJ=${ZELVAN_LLVM_READOBJ}
-    -DWINE_RUN=${wine_run}
+    -DWINE_RUN=${wine_run} -DNAME=${ZELVAN_DLL_NAME} -DTARGET=${msvc_target} -DMACHINE=${msvc_machine}
     -P ${consumer_dir}/msvc_host.cmake)
 set_tests_properties(msvc_import_lib PROPERTIES FIXTURES_REQUIRED consumer_prefix RESOURCE_LOCK desktop)
 

@@ -1,10 +1,10 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -P install_tree.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DNAME=zelvanlib|zelvanlib64 -P install_tree.cmake
 # Installs the build into a fresh PREFIX and checks the layout a host author relies on.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} COMMAND_ERROR_IS_FATAL ANY)
 
 set(missing)
-foreach(file bin/zelvanlib.dll include/zelvanlib.h lib/libzelvanlib.dll.a lib/zelvanlib.lib lib/zelvanlib.def
+foreach(file bin/${NAME}.dll include/zelvanlib.h lib/lib${NAME}.dll.a lib/${NAME}.lib lib/${NAME}.def
     lib/cmake/zelvanlib/zelvanlibConfig.cmake lib/cmake/zelvanlib/zelvanlibConfigVersion.cmake
     bindings/pascal/zelvanlib.pas README.md LICENSE)
   if(NOT EXISTS ${PREFIX}/${file})
@@ -18,6 +18,6 @@ endif()
 # Only the DLL among the programs: a zelvan.exe beside it would be started in
 # place of the installed application.
 file(GLOB_RECURSE programs RELATIVE ${PREFIX} ${PREFIX}/*.exe ${PREFIX}/*.dll)
-if(NOT programs STREQUAL "bin/zelvanlib.dll")
+if(NOT programs STREQUAL "bin/${NAME}.dll")
   message(FATAL_ERROR "programs in the tree: ${programs}")
 endif()

@@ -4,6 +4,8 @@
   it starts the application if needed, searches DIR (the fixture tree) with
   FindA, FindW, FindD and the unit's helpers, and checks the names and that
   FindD leaves the reference counts of the host's strings as they were.
+  64-bit Free Pascal's AnsiStrings are not FindD's blocks: there FindD is
+  left out and ZelvanFind must get its names through FindA all the same.
   Exit code 0 when every check passed. }
 program zelvan_pascal_test;
 
@@ -35,10 +37,16 @@ begin
   end;
 end;
 
+{$IF Defined(FPC) and Defined(CPU64)}
+  {$DEFINE NO_FINDD}
+{$IFEND}
+
+{$IFNDEF NO_FINDD}
 function RefCount(const S: AnsiString): Integer;
 begin
   Result := PInteger(PAnsiChar(Pointer(S)) - 8)^;
 end;
+{$ENDIF}
 
 { Sorted bare file names, comma-separated: the application's order and its
   form of the folder are its own affair. }
@@ -108,7 +116,10 @@ procedure SearchChecks(const Dir: AnsiString);
 var
   Raw: TRaw;
   WideDir: TZelvanWideString;
-  RunDir, RunExclude, RunFilter, ConstFilter: AnsiString;
+{$IFNDEF NO_FINDD}
+  RunExclude, RunFilter, ConstFilter: AnsiString;
+{$ENDIF}
+  RunDir: AnsiString;
   Names: TStringList;
   Total: Integer;
 begin
@@ -128,6 +139,7 @@ begin
     { Strings built at run time hold one reference: ours. }
     RunDir := Dir;
     UniqueString(RunDir);
+{$IFNDEF NO_FINDD}
     RunExclude := RunDir + '\no-such-folder';
     RunFilter := LowerCase('*.TXT;*.MD');
     Check((RefCount(RunDir) = 1) and (RefCount(RunExclude) = 1) and (RefCount(RunFilter) = 1),
@@ -147,6 +159,9 @@ begin
       False, False, True, Timeout, False), Raw, FilteredAlpha);
     Check(RefCount(ConstFilter) = -1, Format('the literal keeps count -1 (%d)', [RefCount(ConstFilter)]));
     Check(RefCount(RunDir) = 1, 'the directory keeps count 1');
+{$ELSE}
+    WriteLn('skip  FindD: 64-bit Free Pascal AnsiStrings are not its blocks');
+{$ENDIF}
 
     Check(ZelvanFind(Query, RunDir, '', '', Names, Total) = FIND_OK, 'ZelvanFind');
     Check((BareNames(Names) = AllAlpha) and (Total = 4), 'ZelvanFind names ' + BareNames(Names));

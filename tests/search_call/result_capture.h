@@ -45,7 +45,7 @@ struct ResultCapture {
 // Slots whose callback records into capture; everything else as SearchSlots
 // sets it.
 inline SearchSlots CapturingSlots(ResultCapture& capture, const void* query = nullptr,
-                                  uint32_t timeout = SearchSlots{}.timeout) {
+                                  Slot timeout = SearchSlots{}.timeout) {
   SearchSlots slots;
   slots.queryStr = query;
   slots.callback = &ResultCapture::Callback;

@@ -26,7 +26,7 @@ std::string Arguments(const PeerScript& script, const std::string& recordPath, c
 
 }  // namespace
 
-std::string PeerProgram() { return BinDir() + "test_peer.exe"; }
+std::string PeerProgram() { return HelperProgram("ZELVAN_TEST_PEER", BinDir() + "test_peer.exe"); }
 
 ScriptedPeer::ScriptedPeer(const PeerScript& script)
     : recordPath_(files_.path() + "requests.txt"),

@@ -63,7 +63,8 @@ class ScriptedPeer {
   HWND window_ = nullptr;
 };
 
-// The path of the peer program in the build's program folder.
+// The peer program: the one ZELVAN_TEST_PEER names, else the one in the
+// build's program folder.
 std::string PeerProgram();
 
 }  // namespace zelvan::test

@@ -57,6 +57,35 @@ TEST_P(EveryEntry, SendsEveryArgumentInItsMember) {
   EXPECT_EQ(capture.calls.size(), 1u);
 }
 
+// On x64 a 32-bit, 16-bit or 8-bit argument arrives in a 64-bit register or
+// stack slot whose upper half the caller need not clear: a callee that reads
+// the whole slot sees a count of 0xDEADBEEF00000005.
+TEST_P(EveryEntry, NarrowArgumentsIgnoreTheUpperHalfOfTheirSlots) {
+#ifndef _WIN64
+  GTEST_SKIP() << "32-bit slots have no upper half";
+#else
+  const SearchEntry& entry = GetParam();
+  constexpr Slot kGarbage = 0xDEADBEEF00000000;
+  const TextArgument query(entry.form, "needle");
+  ResultCapture capture;
+  SearchSlots slots = CapturingSlots(capture, query.get());
+  slots.queryCount = kGarbage | 5;
+  slots.queryFrom = kGarbage | 0xFFFFFFFE;
+  slots.spaceOr = kGarbage;
+  slots.wholeWords = kGarbage | 1;
+  slots.caseSensitive = kGarbage;
+  slots.includeDir = kGarbage | 0x100;
+  slots.includeFiles = kGarbage | 2;
+  slots.timeout = kGarbage | 3000;
+  slots.wideResults = kGarbage;
+  capture.wide = WideNames(entry, slots);
+  EXPECT_EQ(
+      SentRequest(entry, slots),
+      RequestText({.queryStr = "needle", .queryCount = 5, .queryFrom = -2, .wholeWords = true, .includeFiles = true}));
+  ASSERT_EQ(capture.calls.size(), 1u) << "the time-out was not read as 3000 ms";
+#endif
+}
+
 TEST_P(EveryEntry, NullTextsAreSentAsEmptyStrings) {
   ResultCapture capture;
   SearchSlots slots = CapturingSlots(capture);
@@ -70,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Exports, EveryEntry, testing::ValuesIn(AllSearchEntries
 // Only the low byte of a boolean slot counts.
 struct FlagCase {
   const char* label;
-  uint32_t slot;
+  Slot slot;
   bool value;
 };
 
@@ -82,6 +111,10 @@ const FlagCase kFlagCases[] = {
     {"SecondByteOnly", 0x00000100, false},
     {"AllBits", 0xFFFFFFFF, true},
     {"HighLowByte", 0x00000080, true},
+#ifdef _WIN64
+    {"UpperHalfOnly", 0xFFFFFFFF00000000, false},
+    {"UpperHalfAndOne", 0xDEADBEEF00000001, true},
+#endif
 };
 
 class FlagSlot : public SearchTest, public testing::WithParamInterface<FlagCase> {};
@@ -90,12 +123,11 @@ TEST_P(FlagSlot, ReadsTheLowByteOfEachFlag) {
   const FlagCase& c = GetParam();
   // Each flag in turn holds the slot under test while the others hold its
   // opposite, so a flag read from the wrong slot shows.
-  const uint32_t opposite = c.value ? 0xFFFFFF00u : 0x00000001u;
+  const Slot opposite = c.value ? 0xFFFFFF00u : 0x00000001u;
   for (int flag = 0; flag < 5; ++flag) {
     ResultCapture capture;
     SearchSlots slots = CapturingSlots(capture);
-    uint32_t* flags[] = {&slots.spaceOr, &slots.wholeWords, &slots.caseSensitive, &slots.includeDir,
-                         &slots.includeFiles};
+    Slot* flags[] = {&slots.spaceOr, &slots.wholeWords, &slots.caseSensitive, &slots.includeDir, &slots.includeFiles};
     for (int i = 0; i < 5; ++i) *flags[i] = i == flag ? c.slot : opposite;
     ExpectedRequest expected;
     bool* values[] = {&expected.spaceOr, &expected.wholeWords, &expected.caseSensitive, &expected.includeDir,

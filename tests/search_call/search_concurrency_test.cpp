@@ -16,11 +16,12 @@ namespace {
 constexpr int kThreads = 8;
 constexpr int kSearchesPerThread = 25;
 
-// The stand-in, started on a folder and ended through its running marker.
+// The stand-in (the one ZELVAN_TEST_APP names, else this build's), started on
+// a folder and ended through its running marker.
 class StandIn {
  public:
   explicit StandIn(const std::string& root)
-      : process_(BinDir() + "..\\app\\zelvan.exe", "-tray --root \"" + root + "\"") {
+      : process_(HelperProgram("ZELVAN_TEST_APP", BinDir() + "..\\app\\zelvan.exe"), "-tray --root \"" + root + "\"") {
     if (!WaitForWindow("TPUtilWindow", SERVER_WINDOW_NAME, 20000)) throw std::runtime_error("no search endpoint");
   }
   ~StandIn() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,7 +193,8 @@ TEST_F(SearchTest, OnlyCopyDataIsLetIntoTheEndpointWindow) {
 }
 
 // Structured exceptions raised in the host's callback end the search with 99
-// and leave the process able to search again.
+// and leave the process able to search again; on x64 so does a C++ exception
+// of the host's own GCC runtime, which is not the DLL's.
 struct FailureCase {
   const char* label;
   void (*raise)(ResultCapture&);
@@ -207,6 +209,9 @@ const FailureCase kFailures[] = {
      }},
     {"NoncontinuableException",
      [](ResultCapture&) { RaiseException(0xE0424243, EXCEPTION_NONCONTINUABLE, 0, nullptr); }},
+#ifdef _WIN64
+    {"GccCppThrow", [](ResultCapture&) { throw std::runtime_error("from the host's callback"); }},
+#endif
 };
 
 class FailingCallback : public SearchTest, public testing::WithParamInterface<FailureCase> {};

@@ -5,13 +5,12 @@
 namespace zelvan::test {
 namespace {
 
-using Slot = uint32_t;
 using Search14 = int32_t(__stdcall*)(Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot,
                                      Slot);
 using Search15 = int32_t(__stdcall*)(Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot, Slot,
                                      Slot);
 
-Slot Pointer(const void* p) { return static_cast<Slot>(reinterpret_cast<uintptr_t>(p)); }
+Slot Pointer(const void* p) { return reinterpret_cast<Slot>(p); }
 
 std::wstring Widen(const std::string& text) {
   std::wstring wide(text.size(), L'\0');
@@ -50,7 +49,7 @@ std::string EntryLabel(const SearchEntry& entry) {
 }
 
 SearchLibrary::SearchLibrary() {
-  const std::string path = dir_.Copy(BinDir() + "zelvanlib.dll", "zelvanlib.dll");
+  const std::string path = dir_.Copy(BinDir() + kLibraryFile, kLibraryFile);
   module_ = LoadLibraryA(path.c_str());
   if (!module_) throw std::runtime_error("cannot load " + path);
 }

@@ -1,6 +1,7 @@
 // The DLL's search exports as a host sees them: looked up by name or by
-// ordinal and called with 32-bit argument slots that the test fills by hand,
-// upper bytes of boolean and time-out slots included.
+// ordinal and called with argument slots that the test fills by hand, upper
+// bytes of boolean and time-out slots included. A slot is as wide as a
+// pointer: 32 bits on x86, a 64-bit register or stack slot on x64.
 #pragma once
 
 #include <windows.h>
@@ -29,6 +30,8 @@ std::string EntryLabel(const SearchEntry& entry);
 
 using Callback = void(__stdcall*)(void* userData, void** items, int32_t itemCount, int32_t total, int32_t reserved);
 
+using Slot = uintptr_t;
+
 // The argument slots in export order; wideResults is passed to FindD only.
 struct SearchSlots {
   const void* queryStr = nullptr;
@@ -37,15 +40,15 @@ struct SearchSlots {
   const void* queryDir = nullptr;
   const void* excludeDir = nullptr;
   const void* queryFilter = nullptr;
-  uint32_t queryCount = 0;
-  uint32_t queryFrom = 0;
-  uint32_t spaceOr = 0;
-  uint32_t wholeWords = 0;
-  uint32_t caseSensitive = 0;
-  uint32_t includeDir = 0;
-  uint32_t includeFiles = 0;
-  uint32_t timeout = 2000;
-  uint32_t wideResults = 0;
+  Slot queryCount = 0;
+  Slot queryFrom = 0;
+  Slot spaceOr = 0;
+  Slot wholeWords = 0;
+  Slot caseSensitive = 0;
+  Slot includeDir = 0;
+  Slot includeFiles = 0;
+  Slot timeout = 2000;
+  Slot wideResults = 0;
 };
 
 // A copy of the built DLL in a folder of its own (nothing lies beside it

@@ -5,7 +5,7 @@
 namespace zelvan::test {
 
 LibraryCopy::LibraryCopy(const ScratchDir& dir) {
-  const std::string path = dir.Copy(BinDir() + "zelvanlib.dll", "zelvanlib.dll");
+  const std::string path = dir.Copy(BinDir() + kLibraryFile, kLibraryFile);
   module_ = LoadLibraryA(path.c_str());
   if (!module_) throw std::runtime_error("cannot load " + path);
 }

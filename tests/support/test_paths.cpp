@@ -39,6 +39,12 @@ std::string BinDir() {
   return path.substr(0, path.find_last_of('\\') + 1);
 }
 
+std::string HelperProgram(const char* variable, const std::string& builtIn) {
+  char path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA(variable, path, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(path, length) : builtIn;
+}
+
 ScratchDir::ScratchDir() {
   static std::atomic<unsigned> counter{0};
   char temp[MAX_PATH];

@@ -5,9 +5,20 @@
 
 namespace zelvan::test {
 
+// The DLL of the running program's architecture.
+#ifdef _WIN64
+inline constexpr char kLibraryFile[] = "zelvanlib64.dll";
+#else
+inline constexpr char kLibraryFile[] = "zelvanlib.dll";
+#endif
+
 // The folder of the running test program, with a trailing backslash. The DLL,
 // the fixtures and the helper programs are built into it.
 std::string BinDir();
+
+// The program the environment variable names, else builtIn: the tests across
+// architectures run a helper program of the other build.
+std::string HelperProgram(const char* variable, const std::string& builtIn);
 
 // A new empty folder under the system's temporary folder, removed with
 // everything in it when the object dies.

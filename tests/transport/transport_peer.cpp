@@ -5,6 +5,7 @@
 //                                    every post succeeded
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,10 +18,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc >= 3 && std::strcmp(argv[1], "post") == 0) {
-    const HWND target = reinterpret_cast<HWND>(std::strtoul(argv[2], nullptr, 10));
+    // Pointer-wide values: unsigned long has 32 bits on x64 as well.
+    const HWND target = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
     int failed = 0;
     for (int i = 3; i < argc; ++i) {
-      if (!PostMessageA(target, zelvan::WM_COMMDATA, std::strtoul(argv[i], nullptr, 10), 0)) ++failed;
+      if (!PostMessageA(target, zelvan::WM_COMMDATA, static_cast<WPARAM>(std::strtoull(argv[i], nullptr, 10)), 0)) {
+        ++failed;
+      }
     }
     return failed;
   }

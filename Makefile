@@ -5,8 +5,10 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 NATIVE := build/native
 WIN32 := build/win32
+WIN64 := build/win64
 
-.PHONY: deps test test-native test-win32 build-native build-win32 dist demo bench fuzz clean
+.PHONY: deps test test-native test-win32 test-win64 build-native build-win32 build-win64 dist package demo bench \
+	fuzz clean
 
 deps:
 	@scripts/install_deps.sh
@@ -23,6 +25,12 @@ build-native: deps $(NATIVE)/CMakeCache.txt
 build-win32: deps $(WIN32)/CMakeCache.txt
 	cmake --build $(WIN32) -j $(JOBS)
 
+$(WIN64)/CMakeCache.txt: | deps
+	cmake --preset win64 >/dev/null
+
+build-win64: deps $(WIN64)/CMakeCache.txt
+	cmake --build $(WIN64) -j $(JOBS)
+
 test-native: build-native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 
@@ -31,7 +39,15 @@ test-win32: build-win32
 	scripts/wine_warm.sh
 	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS); rc=$$?; scripts/wine_stop.sh; exit $$rc
 
-test: test-native test-win32 test-fuzz
+# The 64-bit suite and the tests across architectures (which run the win32
+# tree's programs too), in the 64-bit prefix.
+test-win64: export ZELVAN_WINEARCH = win64
+test-win64: build-win32 build-win64
+	scripts/wine_prefix.sh
+	scripts/wine_warm.sh
+	ctest --test-dir $(WIN64) --output-on-failure -j $(JOBS); rc=$$?; scripts/wine_stop.sh; exit $$rc
+
+test: test-native test-win32 test-win64 test-fuzz
 
 # A short run of each fuzz target, where clang is there.
 .PHONY: test-fuzz
@@ -57,9 +73,15 @@ demo: build-win32
 	scripts/wine_prefix.sh
 	scripts/demo.sh
 
-dist: build-win32
+# Both DLLs in one tree: one include/, one lib/, one CMake package.
+dist: build-win32 build-win64
 	rm -rf dist
 	cmake --install $(WIN32) --prefix dist
+	cmake --install $(WIN64) --prefix dist
+
+# The SDK archive: the dist tree with zelvan-find for both architectures.
+package: build-win32 build-win64
+	scripts/package.sh
 
 clean:
 	rm -rf build dist

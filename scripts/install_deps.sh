@@ -22,9 +22,13 @@ need g++ have g++
 need make have make
 need g++-mingw-w64-i686-posix have i686-w64-mingw32-g++-posix
 need binutils-mingw-w64-i686 have i686-w64-mingw32-windres
+need g++-mingw-w64-x86-64-posix have x86_64-w64-mingw32-g++-posix
+need binutils-mingw-w64-x86-64 have x86_64-w64-mingw32-windres
 need googletest test -f /usr/src/googletest/CMakeLists.txt
 need wine have wine
 need wine32:i386 has_pkg wine32:i386
+# Named: `wine` is satisfied by wine32 alone, which cannot run 64-bit programs.
+need wine64 has_pkg wine64
 need clang have clang
 need libclang-rt-14-dev has_pkg libclang-rt-14-dev
 need llvm have llvm-dlltool

@@ -69,7 +69,7 @@ class NamedTree {
 // Runs zelvan-find for one file's word with its output on `out` and its
 // messages on this test's standard error; returns its exit code.
 DWORD RunFind(const NamedTree& tree, const NamedFile& file, const char* options, HANDLE out) {
-  const std::string program = BinDir() + "zelvan-find.exe";
+  const std::string program = BinDir() + ZELVAN_FIND_FILE_NAME;
   std::string line = "\"" + program + "\" " + options + " -t 30000 --dir \"" + tree.root() + "\" " + file.query;
   UniqueKernelHandle errors;
   DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(_get_osfhandle(2)), GetCurrentProcess(), errors.put(),

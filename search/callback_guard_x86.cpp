@@ -20,6 +20,10 @@ struct GuardRecord {
   // two spare words as __builtin_setjmp wants), and what was caught.
   void* resume[5];
   DWORD caught;
+  // The floating-point control words at the call: unwinding does not put
+  // back what a faulting callback changed in them.
+  uint32_t mxcsr;
+  uint16_t x87Control;
 };
 
 GuardRecord* ChainHead() {
@@ -42,8 +46,12 @@ extern "C" EXCEPTION_DISPOSITION __cdecl GuardHandler(EXCEPTION_RECORD* exceptio
 // for as long as the record sits on the chain.
 __attribute__((noinline)) bool RunWithRecord(GuardRecord* record, TFindCallback callback, void* userData, void** items,
                                              int32_t itemCount, int32_t total) {
+  asm volatile("stmxcsr %0\n\tfnstcw %1" : "=m"(record->mxcsr), "=m"(record->x87Control));
   if (__builtin_setjmp(record->resume) != 0) {
     SetChainHead(record->next);
+    // fninit also empties the x87 register stack the callback may have left
+    // half full.
+    asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(record->x87Control), "m"(record->mxcsr));
     // An overflow used up the stack's guard page, and without one the next
     // overflow on this thread would end the process. Its frames are gone
     // now, so the page can be set again.

@@ -360,6 +360,8 @@ TEST(CallbackGuard, KeepsTheCallersNonvolatileRegisters) {
   }
 }
 
+#endif  // _WIN64
+
 uint32_t Mxcsr() {
   uint32_t value;
   asm volatile("stmxcsr %0" : "=m"(value));
@@ -387,8 +389,6 @@ TEST(CallbackGuard, KeepsTheCallersFloatingPointControl) {
   EXPECT_EQ(Mxcsr(), mxcsr);
   EXPECT_EQ(X87ControlWord(), x87);
 }
-
-#endif  // _WIN64
 
 // Never true; only keeps the compiler from seeing that the recursion has no end.
 volatile int stopAt = -1;

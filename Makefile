@@ -58,7 +58,8 @@ FUZZ_SECONDS ?= 600
 fuzz: | deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# Reply reading against two general JSON libraries; not part of test.
+# Reply reading against three general JSON libraries, then whole searches
+# under Wine; not part of test.
 bench:
 	scripts/install_deps.sh --bench
 	cmake --preset bench >/dev/null

@@ -1,15 +1,19 @@
 // Reading a search reply, payload bytes to total + UTF-16 names, with our
-// reader and with two general JSON libraries on the same payload. Ours pays
-// for widening the bytes to UTF-16 first (the library converts through the
-// code page there); the others parse the bytes directly and convert only the
-// names. Ends with one line per size: their median time divided by ours, and
-// the peak heap use of our reading.
+// reader and with three general JSON libraries on the same payload. Ours reads
+// the ASCII bytes in place, as the library does; the others parse the bytes
+// and convert only the names. simdjson, the fastest of them, delivers what
+// ours does: the total and the names in one UTF-16 buffer. Ends with one line
+// per size: their median time divided by ours, and the peak heap use of our
+// reading.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <rapidjson/document.h>
+#include <simdjson.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -66,27 +70,70 @@ std::string MakePayload(int names) {
   return payload + "]}";
 }
 
-std::u16string Utf8ToUtf16(const char* s, size_t n) {
-  std::u16string out;
-  out.reserve(n);
+// Writes the UTF-16 of n UTF-8 bytes at out (room for n units), returns the
+// end. ASCII, the usual case, goes straight through.
+char16_t* Utf8ToUtf16(const char* s, size_t n, char16_t* out) {
   for (size_t i = 0; i < n;) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
-      out += b;
+      *out++ = b;
       i += 1;
     } else if (b < 0xE0 && i + 1 < n) {
-      out += static_cast<char16_t>((b & 0x1F) << 6 | (s[i + 1] & 0x3F));
+      *out++ = static_cast<char16_t>((b & 0x1F) << 6 | (s[i + 1] & 0x3F));
       i += 2;
     } else if (b < 0xF0 && i + 2 < n) {
-      out += static_cast<char16_t>((b & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
+      *out++ = static_cast<char16_t>((b & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
       i += 3;
     } else {
-      out += u'\uFFFD';
+      *out++ = u'\uFFFD';
       i += 1;
     }
   }
   return out;
 }
+
+std::u16string Utf8ToUtf16(const char* s, size_t n) {
+  std::u16string out(n, u'\0');
+  out.resize(Utf8ToUtf16(s, n, out.data()) - out.data());
+  return out;
+}
+
+// Names one after another in one UTF-16 buffer, each zero-terminated, as
+// ours delivers them. The buffer is not zero-filled as it grows.
+class NameBuffer {
+ public:
+  void Reserve(size_t units) { Grow(units); }
+  // Widens one UTF-8 name onto the end.
+  void Append(std::string_view name) {
+    if (capacity_ - size_ < name.size() + 1) Grow(std::max(2 * capacity_, size_ + name.size() + 1));
+    starts_.push_back(size_);
+    char16_t* end = Utf8ToUtf16(name.data(), name.size(), units_.get() + size_);
+    *end++ = u'\0';
+    size_ = end - units_.get();
+  }
+  std::vector<std::u16string> ToVector() const {
+    std::vector<std::u16string> names;
+    for (const size_t start : starts_) names.emplace_back(units_.get() + start);
+    return names;
+  }
+
+ private:
+  void Grow(size_t capacity) {
+    std::unique_ptr<char16_t[]> units(new char16_t[capacity]);
+    std::copy(units_.get(), units_.get() + size_, units.get());
+    units_ = std::move(units);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char16_t[]> units_;
+  size_t size_ = 0, capacity_ = 0;
+  std::vector<size_t> starts_;
+};
+
+struct OneBufferReply {
+  int32_t total = 0;
+  NameBuffer names;
+};
 
 // As the library reads a reply: the payload is ASCII (its writer escapes
 // everything else), so it is read in place.
@@ -127,6 +174,42 @@ Reply ReadNlohmann(const std::string& payload) {
       reply.names.push_back(Utf8ToUtf16(s.data(), s.size()));
     } else {
       reply.names.emplace_back();
+    }
+  }
+  return reply;
+}
+
+// On demand, as that library is meant to be used: one parser kept across
+// replies, the payload read in place (its strings keep the padding the
+// parser needs beyond the text), the names widened as they are met.
+OneBufferReply ReadSimdjson(const std::string& payload) {
+  static simdjson::ondemand::parser parser;
+  OneBufferReply reply;
+  simdjson::ondemand::document d;
+  simdjson::ondemand::object object;
+  if (parser.iterate(simdjson::padded_string_view(payload)).get(d) || d.get_object().get(object)) return reply;
+  for (auto member : object) {
+    std::string_view key;
+    if (member.unescaped_key().get(key)) return {};
+    if (key == "count") {
+      int64_t count;
+      reply.total = member.value().get_int64().get(count) ? 0 : static_cast<int32_t>(count);
+    } else if (key == "results") {
+      simdjson::ondemand::array results;
+      if (member.value().get_array().get(results)) return {};
+      reply.names.Reserve(payload.size());
+      for (auto element : results) {
+        std::string_view name;
+        simdjson::ondemand::object file;
+        if (!element.get_object().get(file)) {
+          for (auto field : file) {
+            std::string_view fieldKey;
+            if (field.unescaped_key().get(fieldKey)) return {};
+            if (fieldKey == "FileName" && field.value().get_string().get(name)) name = {};
+          }
+        }
+        reply.names.Append(name);
+      }
     }
   }
   return reply;
@@ -176,12 +259,14 @@ size_t PeakOfReading(const std::string& payload) {
 int main(int argc, char** argv) {
   for (const int n : kSizes) {
     gPayloads[n] = MakePayload(n);
+    gPayloads[n].reserve(gPayloads[n].size() + simdjson::SIMDJSON_PADDING);
     // Every reader must see the same reply, or the race means nothing.
     const auto ours = ReadOurs(gPayloads[n]);
     const auto rapid = ReadRapidJson(gPayloads[n]);
     const auto nlohmann = ReadNlohmann(gPayloads[n]);
-    if (ours.Total != n || ours.Names != rapid.names || ours.Names != nlohmann.names || rapid.total != n ||
-        nlohmann.total != n) {
+    const auto simd = ReadSimdjson(gPayloads[n]);
+    if (ours.Total != n || ours.Names != rapid.names || ours.Names != nlohmann.names ||
+        ours.Names != simd.names.ToVector() || rapid.total != n || nlohmann.total != n || simd.total != n) {
       std::fprintf(stderr, "readers disagree on the %d-name reply\n", n);
       return 1;
     }
@@ -191,6 +276,7 @@ int main(int argc, char** argv) {
                                      {"nlohmann", ReadNlohmann}}) {
       benchmark::RegisterBenchmark(name, [read = read](benchmark::State& s) { Bench(s, read); })->Arg(n);
     }
+    benchmark::RegisterBenchmark("simdjson", [](benchmark::State& s) { Bench(s, ReadSimdjson); })->Arg(n);
     benchmark::RegisterBenchmark("ours", [](benchmark::State& s) { Bench(s, ReadOurs); })->Arg(n);
   }
   std::vector<char*> args(argv, argv + argc);
@@ -206,8 +292,9 @@ int main(int argc, char** argv) {
   for (const int n : kSizes) {
     const std::string arg = std::to_string(n);
     const double ours = reporter.medians["ours"][arg];
-    std::printf("reply-read %d names: speedup vs rapidjson %.2f, vs nlohmann %.2f\n", n,
-                reporter.medians["rapidjson"][arg] / ours, reporter.medians["nlohmann"][arg] / ours);
+    std::printf("reply-read %d names: speedup vs rapidjson %.2f, vs nlohmann %.2f, vs simdjson %.2f\n", n,
+                reporter.medians["rapidjson"][arg] / ours, reporter.medians["nlohmann"][arg] / ours,
+                reporter.medians["simdjson"][arg] / ours);
   }
   const std::string& payload = gPayloads.at(100000);
   const double mb = 1 << 20;

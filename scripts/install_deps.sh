@@ -40,6 +40,7 @@ if [ "$want_bench" = 1 ]; then
   need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
   need rapidjson-dev test -f /usr/include/rapidjson/document.h
   need nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp
+  need libsimdjson-dev test -f /usr/include/simdjson.h
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

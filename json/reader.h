@@ -18,16 +18,21 @@
 // Nesting is tracked in a fixed stack of kMaxDepth levels (the outermost value
 // is level 1; a value at any deeper level rejects the text), so hostile input
 // can neither recurse nor allocate its way out of bounds.
+//
+// Runs of blanks, comments and string bodies are scanned a block at a time
+// with Scan (json/scan.h); scan::Plain gives the same reading unit by unit.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "json/number.h"
+#include "json/scan.h"
 #include "json/value.h"
 #include "platform/integer_text.h"
 
@@ -36,11 +41,13 @@ namespace zelvan::json {
 constexpr int kMaxDepth = 32;
 
 // Char is char16_t, or char for text known to be ASCII.
-template <class Sink, class Char = char16_t>
+template <class Sink, class Char = char16_t, class Scan = scan::Fast>
 class Reader {
  public:
   Reader(std::basic_string_view<Char> text, Sink& sink)
       : begin_(text.data()), p_(begin_), end_(begin_ + text.size()), sink_(sink) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   void Run() {
     SkipBlanksAndComments();
@@ -90,7 +97,10 @@ class Reader {
   }
 
  private:
-  static char16_t Unit(Char c) { return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c)); }
+  static constexpr int kBlock = scan::kBlock<Char>;
+  static constexpr uint32_t kWholeBlock = (uint32_t{1} << kBlock) - 1;
+
+  static char16_t Unit(Char c) { return scan::Unit(c); }
   static bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
   static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -112,18 +122,28 @@ class Reader {
 
   void SkipBlanksAndComments() {
     for (;;) {
-      while (p_ < end_ && IsBlank(Unit(*p_))) ++p_;
+      SkipBlanks();
       if (!IsCommentStart(p_)) return;
       const bool line = p_[1] == u'/';
       p_ += 2;
       if (line) {
-        while (p_ < end_ && Unit(*p_) != u'\n' && Unit(*p_) != u'\r' && *p_ != 0) ++p_;
+        p_ = FindAny(p_, u'\n', u'\r', 0);
       } else {
         // An unclosed block comment runs to the end of the text.
-        while (p_ < end_ && *p_ != 0 && !(Unit(*p_) == u'*' && At(p_ + 1) == u'/')) ++p_;
+        for (p_ = FindAny(p_, u'*', 0, 0); Cur() == u'*' && At(p_ + 1) != u'/';) p_ = FindAny(p_ + 1, u'*', 0, 0);
         if (Cur() == u'*') p_ += 2;
       }
     }
+  }
+
+  // Compact text has no blanks between tokens; indented text has runs of them.
+  void SkipBlanks() {
+    if (!IsBlank(Cur())) return;
+    for (++p_; end_ - p_ >= kBlock; p_ += kBlock) {
+      const uint32_t blanks = Scan::Match(p_, u' ', u'\t', u'\n', u'\r');
+      if (blanks != kWholeBlock) return void(p_ += scan::First(~blanks));
+    }
+    while (p_ < end_ && IsBlank(Unit(*p_))) ++p_;
   }
 
   void FinishTop() {
@@ -222,64 +242,99 @@ class Reader {
     sink_.Key(name);
   }
 
-  // A string in double or single quotes. Without escapes the result is a view
-  // of the text itself; otherwise it is decoded into scratch_, which keeps its
-  // size between strings so that decoding only writes.
+  // A string in double or single quotes, decoded into scratch_ in one pass:
+  // each block is copied whole and the copy kept up to its first quote,
+  // backslash or zero.
+  std::u16string_view ReadQuoted() { return *p_ == u'"' ? ReadQuoted<u'"'>() : ReadQuoted<u'\''>(); }
+
+  template <char16_t kQuote>
   std::u16string_view ReadQuoted() {
-    const char16_t quote = *p_++;
-    const Char* start = p_;
-    ScanPlain(quote);
-    if (Cur() == quote) {
-      const std::u16string_view plain = Wide(start, p_ - start);
-      ++p_;
-      return plain;
-    }
-    // Find the end first: the decoded text is no longer than the raw one.
-    while (Cur() != quote) {
-      if (Cur() == 0 || At(p_ + 1) == 0) Fail("string left open");
-      p_ += 2;
-      ScanPlain(quote);
-    }
-    const Char* const end = p_++;
-    if (scratch_.size() < static_cast<size_t>(end - start)) scratch_.resize(end - start);
-    char16_t* out = scratch_.data();
-    for (const Char* q = start; q < end; ++q) {
-      const Char* run = q;
-      q = FindAny(q, end, u'\\', u'\\', u'\\');
-      out = std::transform(run, q, out, Unit);
-      if (q == end) break;
-      switch (*++q) {
-        case u'b':
-          *out++ = u'\b';
+    const Char* p = p_ + 1;
+    char16_t* out = scratch_;
+    for (;;) {
+      // The plain run up to the next stop.
+      for (;;) {
+        if (end_ - p < kBlock) {
+          for (; p < end_ && !IsStringStop<kQuote>(Unit(*p)); ++p) {
+            out = Room(out, 1);
+            *out++ = Unit(*p);
+          }
           break;
-        case u'f':
-          *out++ = u'\f';
+        }
+        out = Room(out, kBlock);
+        if (const uint32_t stops = Scan::CopyMatch(p, out, kQuote, u'\\', 0)) {
+          p += scan::First(stops);
+          out += scan::First(stops);
           break;
-        case u'n':
-          *out++ = u'\n';
-          break;
-        case u'r':
-          *out++ = u'\r';
-          break;
-        case u't':
-          *out++ = u'\t';
-          break;
-        case u'u':
-          *out++ = ReadHex4(q, end);
-          q += 4;
-          break;
-        case u'"':
-        case u'\'':
-        case u'\\':
-        case u'/':
-          *out++ = *q;
-          break;
-        default:
-          p_ = q;
-          Fail("unknown escape");
+        }
+        p += kBlock;
+        out += kBlock;
+      }
+      const char16_t stop = p < end_ ? Unit(*p) : 0;
+      if (stop == kQuote) {
+        p_ = p + 1;
+        return std::u16string_view(scratch_, out - scratch_);
+      }
+      p_ = p;
+      if (stop == 0) Fail("string left open");
+      // A backslash. The two-character escapes go by table; the rest (\u,
+      // and the faults) are left to ReadEscape.
+      out = Room(out, 1);
+      const char16_t next = At(p + 1);
+      if (const char16_t decoded = next < 0x80 ? kEscapes[next] : 0) {
+        *out++ = decoded;
+        p += 2;
+      } else {
+        *out++ = ReadEscape(kQuote);
+        p = p_;
       }
     }
-    return std::u16string_view(scratch_.data(), out - scratch_.data());
+  }
+
+  template <char16_t kQuote>
+  static bool IsStringStop(char16_t c) {
+    return c == kQuote || c == u'\\' || c == 0;
+  }
+
+  // What each two-character escape stands for, by its second character; 0
+  // for the others.
+  static constexpr auto kEscapes = [] {
+    std::array<char16_t, 0x80> table{};
+    table['b'] = u'\b';
+    table['f'] = u'\f';
+    table['n'] = u'\n';
+    table['r'] = u'\r';
+    table['t'] = u'\t';
+    for (const char c : {'"', '\'', '\\', '/'}) table[c] = c;
+    return table;
+  }();
+
+  // The escape whose backslash is at p_, other than those of kEscapes;
+  // p_ moves past it.
+  char16_t ReadEscape(char16_t quote) {
+    if (At(p_ + 1) == 0) Fail("string left open");
+    if (At(p_ + 1) != u'u') FailInEscape(quote, "unknown escape");
+    unsigned v = 0;
+    for (int i = 2; i < 6; ++i) {
+      const int digit = HexDigitValue(At(p_ + i));
+      if (digit < 0) FailInEscape(quote, "\\u needs four hexadecimal digits");
+      v = v * 16 + static_cast<unsigned>(digit);
+    }
+    p_ += 6;
+    return static_cast<char16_t>(v);
+  }
+
+  // A string that does not close is reported as left open, whatever escapes
+  // it holds: from the faulty escape at p_ on, each backslash passes over the
+  // character after it, up to the closing quote. Otherwise the escape is.
+  [[noreturn]] void FailInEscape(char16_t quote, const char* what) {
+    const Char* const escape = p_;
+    while (Cur() != quote) {
+      if (Cur() == 0 || At(p_ + 1) == 0) Fail("string left open");
+      p_ = FindAny(p_ + 2, quote, u'\\', 0);
+    }
+    p_ = escape + 1;
+    Fail(what);
   }
 
   // [start, start + n) as UTF-16: the text itself, or for ASCII bytes their
@@ -288,51 +343,43 @@ class Reader {
     if constexpr (std::is_same_v<Char, char16_t>) {
       return std::u16string_view(start, n);
     } else {
-      if (scratch_.size() < n) scratch_.resize(n);
-      std::transform(start, start + n, scratch_.data(), Unit);
-      return std::u16string_view(scratch_.data(), n);
+      std::transform(start, start + n, Room(scratch_, n), Unit);
+      return std::u16string_view(scratch_, n);
     }
   }
 
-  void ScanPlain(char16_t quote) { p_ = FindAny(p_, end_, quote, u'\\', 0); }
-
-  // The first of [p, end) equal to a, b or c, else end. Eight bytes of code
-  // units at a time: a lane of x is zero exactly when (x - 1) & ~x has its
-  // top bit set.
-  static const Char* FindAny(const Char* p, const Char* end, char16_t a, char16_t b, char16_t c) {
-    constexpr int kLanes = 8 / sizeof(Char);
-    constexpr uint64_t kOnes = ~uint64_t{0} / static_cast<std::make_unsigned_t<Char>>(~0u);
-    constexpr uint64_t kTops = kOnes << (8 * sizeof(Char) - 1);
-    const uint64_t as = a * kOnes, bs = b * kOnes, cs = c * kOnes;
-    const auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kTops; };
-    for (; end - p >= kLanes; p += kLanes) {
-      uint64_t v;
-      std::memcpy(&v, p, sizeof v);
-      if (anyZero(v ^ as) | anyZero(v ^ bs) | anyZero(v ^ cs)) break;
+  // The first of [p, end_) equal to a, b or c, else end_.
+  const Char* FindAny(const Char* p, char16_t a, char16_t b, char16_t c) const {
+    for (; end_ - p >= kBlock; p += kBlock) {
+      if (const uint32_t found = Scan::Match(p, a, b, c, c)) return p + scan::First(found);
     }
-    while (p < end && Unit(*p) != a && Unit(*p) != b && Unit(*p) != c) ++p;
+    while (p < end_ && Unit(*p) != a && Unit(*p) != b && Unit(*p) != c) ++p;
     return p;
   }
 
-  // The four hex digits after the u of a \u escape at q, within [q, end).
-  char16_t ReadHex4(const Char* q, const Char* end) {
-    unsigned v = 0;
-    for (int i = 1; i <= 4; ++i) {
-      const int digit = i < end - q ? HexDigitValue(Unit(q[i])) : -1;
-      if (digit < 0) {
-        p_ = q;
-        Fail("\\u needs four hexadecimal digits");
-      }
-      v = v * 16 + static_cast<unsigned>(digit);
-    }
-    return static_cast<char16_t>(v);
+  // Room for n more units at out, a position in scratch_; returns out, moved
+  // with scratch_ when that had to grow. The longest string so far sets its
+  // size, so most strings are decoded without allocating.
+  char16_t* Room(char16_t* out, size_t n) {
+    const size_t used = out - scratch_;
+    if (scratchSize_ - used >= n) return out;
+    const size_t size = std::max(2 * scratchSize_, used + n);
+    auto grown = std::make_unique_for_overwrite<char16_t[]>(size);
+    std::copy(scratch_, out, grown.get());
+    heapScratch_ = std::move(grown);
+    scratch_ = heapScratch_.get();
+    scratchSize_ = size;
+    return scratch_ + used;
   }
 
   const Char* const begin_;
   const Char* p_;
   const Char* const end_;
   Sink& sink_;
-  std::u16string scratch_;
+  char16_t localScratch_[256];
+  std::unique_ptr<char16_t[]> heapScratch_;
+  char16_t* scratch_ = localScratch_;
+  size_t scratchSize_ = std::size(localScratch_);
 };
 
 }  // namespace zelvan::json

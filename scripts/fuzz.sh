@@ -14,12 +14,12 @@ cmake --build "$build" -j "$(nproc)" >/dev/null
 
 [ -d "$seeds" ] || echo "fuzz: no seed corpus at $seeds, starting from nothing"
 mkdir -p "$build/artifacts"
-for target in json_parse_fuzzer search_reply_fuzzer version_parse_fuzzer encoding_range_fuzzer; do
+for target in json_parse_fuzzer reader_scan_fuzzer search_reply_fuzzer version_parse_fuzzer encoding_range_fuzzer; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   dirs=("$corpus")
   # The JSON suite seeds the readers; the others start from nothing.
-  case $target in json_* | search_*) [ -d "$seeds" ] && dirs+=("$seeds") ;; esac
+  case $target in json_* | reader_* | search_*) [ -d "$seeds" ] && dirs+=("$seeds") ;; esac
   log=$build/$target.log
   echo "fuzz: $target for ${seconds}s"
   if ! "$build/fuzz/$target" "${dirs[@]}" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \

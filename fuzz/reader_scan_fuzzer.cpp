@@ -1,0 +1,68 @@
+// The reader's block scans against their plain form: each scan at every
+// offset of the input, in both forms of the text, and the whole reader with
+// either scan, which must read any text alike, failures and their messages
+// included. The byte form also gets bytes of 0x80 and more, which it must
+// take as units that match nothing.
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_text.h"
+#include "json/dom_builder.h"
+#include "json/reader.h"
+#include "json/scan.h"
+#include "json/writer.h"
+
+using namespace zelvan::json;
+
+namespace {
+
+struct Targets {
+  char16_t a, b, c, d;
+};
+constexpr Targets kTargetSets[] = {
+    {u'"', u'\\', 0, 0}, {u'\'', u'\\', 0, 0}, {u' ', u'\t', u'\n', u'\r'}, {u'\n', u'\r', 0, 0}, {u'*', 0, 0, 0}};
+
+template <class Char>
+void CompareScans(std::basic_string_view<Char> text) {
+  constexpr int kBlock = scan::kBlock<Char>;
+  for (size_t i = 0; i + kBlock <= text.size(); ++i) {
+    const Char* p = text.data() + i;
+    for (const Targets& t : kTargetSets) {
+      if (scan::Fast::Match(p, t.a, t.b, t.c, t.d) != scan::Plain::Match(p, t.a, t.b, t.c, t.d)) std::abort();
+      char16_t fast[kBlock], plain[kBlock];
+      if (scan::Fast::CopyMatch(p, fast, t.a, t.b, t.c) != scan::Plain::CopyMatch(p, plain, t.a, t.b, t.c))
+        std::abort();
+      if (std::u16string_view(fast, kBlock) != std::u16string_view(plain, kBlock)) std::abort();
+    }
+  }
+}
+
+template <class Char, class Scan>
+std::u16string Read(std::basic_string_view<Char> text) {
+  try {
+    DomBuilder builder;
+    Reader<DomBuilder, Char, Scan>(text, builder).Run();
+    return WriteCompactPlain(builder.Take());
+  } catch (const JsonError& e) {
+    const std::string_view what = e.what();
+    return u"failed: " + std::u16string(what.begin(), what.end());
+  }
+}
+
+template <class Char>
+void CompareReaders(std::basic_string_view<Char> text) {
+  if (Read<Char, scan::Fast>(text) != Read<Char, scan::Plain>(text)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::u16string wide = FuzzText(data, size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CompareScans(std::u16string_view(wide));
+  CompareScans(bytes);
+  CompareReaders(std::u16string_view(wide));
+  CompareReaders(bytes);
+  return 0;
+}

@@ -186,6 +186,24 @@ class ReplySink {
 
 }  // namespace
 
+NameList::NameList(const NameList& other) : starts_(other.starts_) {
+  Grow(other.used_);
+  std::copy(other.chars_.get(), other.chars_.get() + other.used_, chars_.get());
+  used_ = other.used_;
+}
+
+NameList& NameList::operator=(const NameList& other) {
+  if (this != &other) *this = NameList(other);
+  return *this;
+}
+
+void NameList::Grow(size_t capacity) {
+  auto chars = std::make_unique_for_overwrite<char16_t[]>(capacity);
+  std::copy(chars_.get(), chars_.get() + used_, chars.get());
+  chars_ = std::move(chars);
+  capacity_ = capacity;
+}
+
 std::vector<std::u16string> NameList::ToVector() const {
   std::vector<std::u16string> names;
   for (size_t i = 0; i < size(); ++i) names.emplace_back((*this)[i]);

@@ -3,7 +3,9 @@
 // the 8-bit payload.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,30 +28,34 @@ std::u16string WriteSearchRequest(const SearchParameters& p);
 // can be handed on as a zero-terminated text where it lies.
 class NameList {
  public:
+  NameList() = default;
+  NameList(const NameList& other);
+  NameList& operator=(const NameList& other);
+  NameList(NameList&&) noexcept = default;
+  NameList& operator=(NameList&&) noexcept = default;
+
   size_t size() const { return starts_.size(); }
   std::u16string_view operator[](size_t i) const {
-    return std::u16string_view(chars_.data() + starts_[i], End(i) - starts_[i] - 1);
+    return std::u16string_view(chars_.get() + starts_[i], End(i) - starts_[i] - 1);
   }
-  const char16_t* Terminated(size_t i) const { return chars_.data() + starts_[i]; }
+  const char16_t* Terminated(size_t i) const { return chars_.get() + starts_[i]; }
 
   void Reserve(size_t names, size_t units) {
     starts_.reserve(names);
-    chars_.reserve(units);
+    if (units > capacity_) Grow(units);
   }
   void Append(std::u16string_view name = {}) {
-    starts_.push_back(chars_.size());
-    chars_.append(name);
-    chars_.push_back(u'\0');
+    starts_.push_back(used_);
+    Put(name);
   }
   // Replaces the last name.
   void SetLast(std::u16string_view name) {
-    chars_.resize(starts_.back());
-    chars_.append(name);
-    chars_.push_back(u'\0');
+    used_ = starts_.back();
+    Put(name);
   }
   void Clear() {
     starts_.clear();
-    chars_.clear();
+    used_ = 0;
   }
 
   std::vector<std::u16string> ToVector() const;
@@ -57,9 +63,19 @@ class NameList {
   friend bool operator==(const NameList& a, const std::vector<std::u16string>& b) { return a.ToVector() == b; }
 
  private:
-  size_t End(size_t i) const { return i + 1 < starts_.size() ? starts_[i + 1] : chars_.size(); }
+  size_t End(size_t i) const { return i + 1 < starts_.size() ? starts_[i + 1] : used_; }
+  // The name and its terminator at used_.
+  void Put(std::u16string_view name) {
+    if (capacity_ - used_ <= name.size()) Grow(std::max(2 * capacity_, used_ + name.size() + 1));
+    std::copy(name.begin(), name.end(), chars_.get() + used_);
+    used_ += name.size();
+    chars_[used_++] = u'\0';
+  }
+  void Grow(size_t capacity);
 
-  std::u16string chars_;
+  // Grown without filling: only [0, used_) is ever read.
+  std::unique_ptr<char16_t[]> chars_;
+  size_t used_ = 0, capacity_ = 0;
   std::vector<size_t> starts_;
 };
 

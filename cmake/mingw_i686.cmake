@@ -13,3 +13,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_run.
 # Static runtime: the DLL and every test program import system DLLs only.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+# Every processor that runs a supported Windows has SSE2: the reader scans
+# text 16 bytes at a time with it, and floating point follows the same IEEE
+# double rounding as on x86-64 rather than the x87's wider registers.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")

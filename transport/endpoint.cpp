@@ -44,7 +44,8 @@ TCommunicator::TCommunicator(TComponent* owner) : TComponent(owner), window_(*th
   char className[kTitleBuffer];
   const int length = GetClassNameA(Handle(), className, kTitleBuffer);
   peerClass_.assign(className, length > 0 ? length : 0);
-  if (IsWindow(Handle())) SetWindowTextA(Handle(), Name().c_str());
+  // The title already follows the name: the window is made with the empty
+  // title, and the name is still empty.
   LetCopyDataIn(Handle());
 }
 
@@ -55,15 +56,17 @@ void TCommunicator::SetName(const std::string& name) {
   if (IsWindow(Handle())) SetWindowTextA(Handle(), Name().c_str());
 }
 
+// A window that FindWindowA returns existed when it was found; asking again
+// whether it exists could be outdated just as soon, and costs a round trip to
+// the window manager's server. A window gone before the send fails the send.
 bool TCommunicator::IsPeerPresent(const std::string& name) const {
-  const HWND peer = FindWindowA(peerClass_.c_str(), name.c_str());
-  return peer && IsWindow(peer);
+  return FindWindowA(peerClass_.c_str(), name.c_str()) != nullptr;
 }
 
 bool TCommunicator::SendBuffer(const std::string& name, const void* data, uint32_t size) {
   if (name.empty()) return false;
   const HWND peer = FindWindowA(peerClass_.c_str(), name.c_str());
-  if (!peer || !IsWindow(peer)) return false;
+  if (!peer) return false;
   COPYDATASTRUCT frame{COMM_DATA_TAG, size, const_cast<void*>(data)};
   DWORD_PTR answer = 0;
   const LRESULT sent = SendMessageTimeoutW(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(Handle()),

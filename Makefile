@@ -64,8 +64,8 @@ bench:
 	scripts/install_deps.sh --bench
 	cmake --preset bench >/dev/null
 	cmake --build build/bench -j $(JOBS)
-	build/bench/bench/reply_read_bench
-	$(MAKE) $(WIN32)/CMakeCache.txt && scripts/bench_e2e.sh
+	build/bench/bench/reply_read_bench --rate-file=build/bench/native_read_rate.txt
+	$(MAKE) $(WIN32)/CMakeCache.txt && NATIVE_READ_RATE_FILE=build/bench/native_read_rate.txt scripts/bench_e2e.sh
 
 # The main command: a real search through the DLL, the CLI and the stand-in
 # application. QUERY, DIR, EXCLUDE and COUNT pick the search (defaults:

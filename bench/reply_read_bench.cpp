@@ -3,14 +3,16 @@
 // the ASCII bytes in place, as the library does; the others parse the bytes
 // and convert only the names. simdjson, the fastest of them, delivers what
 // ours does: the total and the names in one UTF-16 buffer. Ends with one line
-// per size: their median time divided by ours, and the peak heap use of our
-// reading.
+// per size: their median time divided by ours, the peak heap use of our
+// reading, and our rate on the end-to-end benchmark's reply, which that
+// benchmark holds its in-DLL rate against (--rate-file=PATH keeps it there).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <rapidjson/document.h>
 #include <simdjson.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/e2e/reply_text.h"
 #include "search/search_messages.h"
 
 namespace {
@@ -217,15 +220,21 @@ OneBufferReply ReadSimdjson(const std::string& payload) {
 
 const int kSizes[] = {10, 1000, 100000};
 std::map<int, std::string> gPayloads;
+constexpr int kEndToEndNames = 100000;
+const std::string gEndToEndReply = ReplyText(kEndToEndNames);
 
 template <class Read>
-void Bench(benchmark::State& state, Read read) {
-  const std::string& payload = gPayloads.at(static_cast<int>(state.range(0)));
+void Bench(benchmark::State& state, Read read, const std::string& payload) {
   for (auto _ : state) {
     auto reply = read(payload);
     benchmark::DoNotOptimize(reply);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.size()));
+}
+
+template <class Read>
+void Bench(benchmark::State& state, Read read) {
+  Bench(state, read, gPayloads.at(static_cast<int>(state.range(0))));
 }
 
 // Keeps each run's median time, by reader and size.
@@ -254,6 +263,34 @@ size_t PeakOfReading(const std::string& payload) {
   return gPeak;
 }
 
+// MB/s of our reading of the end-to-end reply with every large block fresh
+// from the system, as the Windows heap gives them: the heap here otherwise
+// keeps what a read frees for the next one, and the name buffer's pages are
+// then already there.
+double FreshMemoryRate(const std::string& payload) {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  std::vector<double> seconds;
+  for (int i = 0; i < 15; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const zelvan::SearchReply reply = ReadOurs(payload);
+    benchmark::DoNotOptimize(reply);
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  return payload.size() / seconds[seconds.size() / 2] / 1e6;
+}
+
+// Takes --rate-file=PATH out of the arguments.
+std::string RateFile(std::vector<char*>& args) {
+  const std::string_view flag = "--rate-file=";
+  const auto found =
+      std::find_if(args.begin(), args.end(), [&](const char* arg) { return std::string_view(arg).starts_with(flag); });
+  if (found == args.end()) return {};
+  const std::string path(*found + flag.size());
+  args.erase(found);
+  return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,10 +316,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("simdjson", [](benchmark::State& s) { Bench(s, ReadSimdjson); })->Arg(n);
     benchmark::RegisterBenchmark("ours", [](benchmark::State& s) { Bench(s, ReadOurs); })->Arg(n);
   }
+  benchmark::RegisterBenchmark("ours-end-to-end-reply", [](benchmark::State& s) {
+    Bench(s, ReadOurs, gEndToEndReply);
+  })->Arg(kEndToEndNames);
   std::vector<char*> args(argv, argv + argc);
+  const std::string rateFile = RateFile(args);
   std::string repetitions = "--benchmark_repetitions=9";
   std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+  // The machine is shared: shuffled repetitions spread others' load over
+  // every contender rather than on whichever runs while it lasts.
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {repetitions.data(), aggregates.data(), interleave.data()});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   MedianReporter reporter;
@@ -301,5 +345,17 @@ int main(int argc, char** argv) {
   const size_t peak = PeakOfReading(payload);
   std::printf("peak heap reading 100000 names: payload %.1f MiB; beyond it %.1f MiB (%.2fx payload)\n",
               payload.size() / mb, peak / mb, static_cast<double>(peak) / payload.size());
+
+  const double warm =
+      gEndToEndReply.size() / (reporter.medians["ours-end-to-end-reply"][std::to_string(kEndToEndNames)] * 1e-9) / 1e6;
+  const double fresh = FreshMemoryRate(gEndToEndReply);
+  std::printf("reply-read natively, the end-to-end reply (%d names, %.1f MB): %.0f MB/s; on fresh memory %.0f MB/s\n",
+              kEndToEndNames, gEndToEndReply.size() / 1e6, warm, fresh);
+  if (!rateFile.empty()) {
+    std::FILE* out = std::fopen(rateFile.c_str(), "w");
+    if (!out) return 1;
+    std::fprintf(out, "%.1f %.1f\n", warm, fresh);
+    std::fclose(out);
+  }
   return 0;
 }

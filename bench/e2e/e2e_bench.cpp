@@ -30,6 +30,7 @@
 #include "bench/e2e/baseline_search.h"
 #include "bench/e2e/polling_search.h"
 #include "bench/e2e/reply_phases.h"
+#include "bench/e2e/reply_text.h"
 #include "platform/ansi_text.h"
 #include "platform/handles.h"
 #include "search/search_messages.h"
@@ -56,16 +57,6 @@ std::string RequestText() {
   p.QueryCount = kLargeReply;
   p.IncludeFiles = true;
   return zelvan::Utf16ToAnsi(zelvan::WriteSearchRequest(p));
-}
-
-std::string ReplyText(int names) {
-  std::string text = "{\"count\":" + std::to_string(names) + ",\"results\":[";
-  char name[64];
-  for (int i = 0; i < names; ++i) {
-    std::snprintf(name, sizeof name, "%s{\"FileName\":\"C:\\\\data\\\\folder\\\\file%06d.txt\"}", i ? "," : "", i);
-    text += name;
-  }
-  return text + "]}";
 }
 
 struct Delivery {

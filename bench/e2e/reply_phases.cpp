@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "search/deliver_results.h"
@@ -31,6 +32,24 @@ double MedianMs(std::vector<double> values) {
   return values[values.size() / 2] * 1e3;
 }
 
+// The read step as a rate, beside the native reader's on the same text, which
+// the reply-read benchmark leaves in ZELVAN_NATIVE_READ_RATE ("M F": MB/s on
+// a warm heap, and on fresh memory as a heap gives it that hands large
+// blocks back to the system, as this one does).
+void PrintReadRate(size_t bytes, double readMs) {
+  const double rate = bytes / (readMs * 1e3);
+  double warm = 0, fresh = 0;
+  const char* native = std::getenv("ZELVAN_NATIVE_READ_RATE");
+  if (!native || std::sscanf(native, "%lf %lf", &warm, &fresh) != 2) {
+    std::printf("reply-read in the DLL: %.0f MB/s, native not measured (make bench measures it)\n", rate);
+  } else {
+    std::printf(
+        "reply-read in the DLL: %.0f MB/s, native %.0f MB/s  (%.2fx the native time per byte; native on fresh "
+        "memory %.0f MB/s)\n",
+        rate, warm, warm / rate, fresh);
+  }
+}
+
 }  // namespace
 
 void PrintReplyPhases(const std::string& reply, int rounds) {
@@ -52,5 +71,6 @@ void PrintReplyPhases(const std::string& reply, int rounds) {
   }
   std::printf("  in-process steps on that reply (median of %d): copy %.1f ms, read %.1f ms, release %.1f ms\n", rounds,
               MedianMs(phases.copy), MedianMs(phases.read), MedianMs(phases.release));
+  PrintReadRate(reply.size(), MedianMs(phases.read));
   std::fflush(stdout);
 }

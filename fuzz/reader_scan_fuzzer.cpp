@@ -34,6 +34,8 @@ void CompareScans(std::basic_string_view<Char> text) {
       if (scan::Fast::CopyMatch(p, fast, t.a, t.b, t.c) != scan::Plain::CopyMatch(p, plain, t.a, t.b, t.c))
         std::abort();
       if (std::u16string_view(fast, kBlock) != std::u16string_view(plain, kBlock)) std::abort();
+      scan::Fast::Copy(p, fast);
+      if (std::u16string_view(fast, kBlock) != std::u16string_view(plain, kBlock)) std::abort();
     }
   }
 }

@@ -243,52 +243,78 @@ class Reader {
   }
 
   // A string in double or single quotes, decoded into scratch_ in one pass:
-  // each block is copied whole and the copy kept up to its first quote,
-  // backslash or zero.
+  // each block is copied whole, and its stops (quote, backslash, zero) are
+  // then taken in turn from the one mask, so that a string dense with escapes
+  // does not wait on a new block's scan after each of them.
   std::u16string_view ReadQuoted() { return *p_ == u'"' ? ReadQuoted<u'"'>() : ReadQuoted<u'\''>(); }
 
   template <char16_t kQuote>
   std::u16string_view ReadQuoted() {
     const Char* p = p_ + 1;
     char16_t* out = scratch_;
-    for (;;) {
-      // The plain run up to the next stop.
-      for (;;) {
-        if (end_ - p < kBlock) {
-          for (; p < end_ && !IsStringStop<kQuote>(Unit(*p)); ++p) {
-            out = Room(out, 1);
-            *out++ = Unit(*p);
-          }
-          break;
+    // Whole blocks while another block's worth of text follows: a run that
+    // starts inside a block is then copied again with one block load, and an
+    // escape that starts in its last unit lies in the text.
+    while (end_ - p >= 2 * kBlock) {
+      out = Room(out, 2 * kBlock);
+      uint32_t stops = Scan::CopyMatch(p, out, kQuote, u'\\', 0);
+      // Units of the block before pos are done; out is where unit pos goes.
+      // Until the first escape the copy is already in place.
+      int pos = 0;
+      for (; stops; stops &= ~uint32_t{0} << pos) {
+        const int stop = scan::First(stops);
+        if (pos > 0) Scan::Copy(p + pos, out);
+        out += stop - pos;
+        const char16_t c = Unit(p[stop]);
+        if (c == kQuote) return EndQuoted(p + stop, out);
+        if (c == 0) {
+          p_ = p + stop;
+          Fail("string left open");
         }
-        out = Room(out, kBlock);
-        if (const uint32_t stops = Scan::CopyMatch(p, out, kQuote, u'\\', 0)) {
-          p += scan::First(stops);
-          out += scan::First(stops);
-          break;
-        }
-        p += kBlock;
-        out += kBlock;
+        pos = static_cast<int>(Escape(p + stop, out, kQuote) - p);
       }
-      const char16_t stop = p < end_ ? Unit(*p) : 0;
-      if (stop == kQuote) {
-        p_ = p + 1;
-        return std::u16string_view(scratch_, out - scratch_);
+      if (pos < kBlock) {
+        if (pos > 0) Scan::Copy(p + pos, out);
+        out += kBlock - pos;
+        pos = kBlock;
       }
-      p_ = p;
-      if (stop == 0) Fail("string left open");
-      // A backslash. The two-character escapes go by table; the rest (\u,
-      // and the faults) are left to ReadEscape.
-      out = Room(out, 1);
-      const char16_t next = At(p + 1);
-      if (const char16_t decoded = next < 0x80 ? kEscapes[next] : 0) {
-        *out++ = decoded;
-        p += 2;
-      } else {
-        *out++ = ReadEscape(kQuote);
-        p = p_;
-      }
+      p += pos;
     }
+    // The rest of the text unit by unit.
+    for (;;) {
+      for (; p < end_ && !IsStringStop<kQuote>(Unit(*p)); ++p) {
+        out = Room(out, 1);
+        *out++ = Unit(*p);
+      }
+      const char16_t c = p < end_ ? Unit(*p) : 0;
+      if (c == kQuote) return EndQuoted(p, out);
+      if (c == 0) {
+        p_ = p;
+        Fail("string left open");
+      }
+      out = Room(out, 1);
+      p = Escape(p, out, kQuote);
+    }
+  }
+
+  // The string ends at its closing quote at q, its text in scratch_ up to out.
+  std::u16string_view EndQuoted(const Char* q, const char16_t* out) {
+    p_ = q + 1;
+    return std::u16string_view(scratch_, out - scratch_);
+  }
+
+  // The escape whose backslash is at q, decoded at out (which has room for a
+  // unit); returns where the string goes on. The two-character escapes go by
+  // table; the rest (\u, and the faults) are left to ReadEscape.
+  const Char* Escape(const Char* q, char16_t*& out, char16_t quote) {
+    const char16_t next = At(q + 1);
+    if (const char16_t decoded = next < 0x80 ? kEscapes[next] : 0) {
+      *out++ = decoded;
+      return q + 2;
+    }
+    p_ = q;
+    *out++ = ReadEscape(quote);
+    return p_;
   }
 
   template <char16_t kQuote>

@@ -41,11 +41,16 @@ struct Plain {
     return mask;
   }
 
-  // The units equal to a, b or c; all the block's units are written to out
-  // as UTF-16, whatever the mask.
+  // The block's units written to out as UTF-16.
+  template <class Char>
+  static void Copy(const Char* p, char16_t* out) {
+    for (int i = 0; i < kBlock<Char>; ++i) out[i] = Unit(p[i]);
+  }
+
+  // Copy, and the units equal to a, b or c.
   template <class Char>
   static uint32_t CopyMatch(const Char* p, char16_t* out, char16_t a, char16_t b, char16_t c) {
-    for (int i = 0; i < kBlock<Char>; ++i) out[i] = Unit(p[i]);
+    Copy(p, out);
     return Match(p, a, b, c, c);
   }
 };
@@ -59,11 +64,12 @@ struct Sse2 {
     return Units(Load(p), a, b, c, d);
   }
 
+  static void Copy(const char* p, char16_t* out) { Widen(Load(p), out); }
+  static void Copy(const char16_t* p, char16_t* out) { Store(out, Load(p)); }
+
   static uint32_t CopyMatch(const char* p, char16_t* out, char16_t a, char16_t b, char16_t c) {
     const __m128i v = Load(p);
-    const __m128i zero = _mm_setzero_si128();
-    Store(out, _mm_unpacklo_epi8(v, zero));
-    Store(out + 8, _mm_unpackhi_epi8(v, zero));
+    Widen(v, out);
     return Bytes(v, a, b, c, c);
   }
   static uint32_t CopyMatch(const char16_t* p, char16_t* out, char16_t a, char16_t b, char16_t c) {
@@ -75,6 +81,11 @@ struct Sse2 {
  private:
   static __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
   static void Store(char16_t* out, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v); }
+  static void Widen(__m128i bytes, char16_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    Store(out, _mm_unpacklo_epi8(bytes, zero));
+    Store(out + 8, _mm_unpackhi_epi8(bytes, zero));
+  }
 
   static uint32_t Bytes(__m128i v, char16_t a, char16_t b, char16_t c, char16_t d) {
     const auto is = [v](char16_t t) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(t))); };

@@ -33,6 +33,9 @@ void ExpectSameScans(const std::basic_string<Char>& block) {
               scan::Plain::CopyMatch(block.data(), plainOut, t.a, t.b, t.c));
     EXPECT_EQ(std::u16string(fastOut, block.size()), std::u16string(plainOut, block.size()));
     for (size_t i = 0; i < block.size(); ++i) EXPECT_EQ(fastOut[i], scan::Unit(block[i]));
+    char16_t copied[16];
+    scan::Fast::Copy(block.data(), copied);
+    EXPECT_EQ(std::u16string(copied, block.size()), std::u16string(plainOut, block.size()));
   }
 }
 

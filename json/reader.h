@@ -120,7 +120,14 @@ class Reader {
     throw JsonError(std::string("JSON: ") + what + " at character " + std::to_string(p_ - begin_));
   }
 
+  // Inline where a token follows at once, as it does in compact text.
   void SkipBlanksAndComments() {
+    const char16_t c = Cur();
+    if (c > u' ' && c != u'/') return;
+    SkipBlanksAndCommentsHere();
+  }
+
+  void SkipBlanksAndCommentsHere() {
     for (;;) {
       SkipBlanks();
       if (!IsCommentStart(p_)) return;

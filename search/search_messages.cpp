@@ -1,6 +1,7 @@
 #include "search/search_messages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "contract/search_application.h"
 #include "json/dom_builder.h"
@@ -42,9 +43,9 @@ class ReplySink {
   void Key(std::u16string_view name) {
     if (Divert([&](json::DomBuilder& b) { b.Key(name); })) return;
     if (level_ == 1) {
-      key_ = name == u"count" ? Name::kCount : name == u"results" ? Name::kResults : Name::kOther;
+      key_ = Is(name, u"count") ? Name::kCount : Is(name, u"results") ? Name::kResults : Name::kOther;
     } else {
-      key_ = name == u"FileName" ? Name::kFileName : Name::kOther;
+      key_ = Is(name, u"FileName") ? Name::kFileName : Name::kOther;
     }
   }
   void BeginArray() { Open(false); }
@@ -65,6 +66,13 @@ class ReplySink {
 
  private:
   enum class Name { kOther, kCount, kResults, kFileName };
+
+  // Every element's member names are compared: against a name whose length
+  // is known when compiling, a compare of whole words.
+  template <size_t N>
+  static bool Is(std::u16string_view name, const char16_t (&wanted)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), wanted, (N - 1) * sizeof(char16_t)) == 0;
+  }
   enum class Slot { kTop, kOther, kCount, kResults, kElement, kFileName };
 
   // Where the value that starts now belongs. Levels: 0 the reply itself,

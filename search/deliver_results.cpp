@@ -11,9 +11,9 @@ namespace {
 
 // One call of the host's callback over the pointer array (null when it is
 // empty); the names it points to live until this returns.
-void Call(std::vector<void*> items, int32_t total, const SearchArguments& arguments) {
-  if (!CallGuarded(arguments.Callback, arguments.UserData, items.empty() ? nullptr : items.data(),
-                   static_cast<int32_t>(items.size()), total)) {
+void Call(void** items, size_t count, int32_t total, const SearchArguments& arguments) {
+  if (!CallGuarded(arguments.Callback, arguments.UserData, count ? items : nullptr, static_cast<int32_t>(count),
+                   total)) {
     throw CallbackFailed{};
   }
 }
@@ -33,12 +33,10 @@ void DeliverResults(TBytes payload, const SearchArguments& arguments) {
   payload = TBytes();
   if (!arguments.Callback) return;  // outside the contract: never call through null
   if (!reply.HasFiles) {
-    Call({}, 0, arguments);
+    Call(nullptr, 0, 0, arguments);
   } else if (arguments.WideResults) {
-    // The names are handed over where they lie.
-    std::vector<void*> items(reply.Names.size());
-    for (size_t i = 0; i < items.size(); ++i) items[i] = const_cast<char16_t*>(reply.Names.Terminated(i));
-    Call(std::move(items), reply.Total, arguments);
+    // The names are handed over where they lie, with the reply's own array.
+    Call(reply.Names.Items(), reply.Names.size(), reply.Total, arguments);
   } else {
     std::vector<std::string> names(reply.Names.size());
     std::vector<void*> items(names.size());
@@ -46,7 +44,7 @@ void DeliverResults(TBytes payload, const SearchArguments& arguments) {
       names[i] = Utf16ToAnsi(reply.Names[i]);
       items[i] = names[i].data();
     }
-    Call(std::move(items), reply.Total, arguments);
+    Call(items.data(), items.size(), reply.Total, arguments);
   }
 }
 

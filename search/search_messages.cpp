@@ -194,10 +194,11 @@ class ReplySink {
 
 }  // namespace
 
-NameList::NameList(const NameList& other) : starts_(other.starts_) {
+NameList::NameList(const NameList& other) : names_(other.names_.size()) {
   Grow(other.used_);
   std::copy(other.chars_.get(), other.chars_.get() + other.used_, chars_.get());
   used_ = other.used_;
+  for (size_t i = 0; i < size(); ++i) names_[i] = chars_.get() + (other.Terminated(i) - other.chars_.get());
 }
 
 NameList& NameList::operator=(const NameList& other) {
@@ -208,6 +209,7 @@ NameList& NameList::operator=(const NameList& other) {
 void NameList::Grow(size_t capacity) {
   auto chars = std::make_unique_for_overwrite<char16_t[]>(capacity);
   std::copy(chars_.get(), chars_.get() + used_, chars.get());
+  for (void*& name : names_) name = chars.get() + (static_cast<char16_t*>(name) - chars_.get());
   chars_ = std::move(chars);
   capacity_ = capacity;
 }

@@ -25,7 +25,9 @@ std::u16string WriteSearchRequest(const SearchParameters& p);
 
 // A reply's names in one buffer, each followed by a zero code unit, so that a
 // large reply costs two allocations rather than one per name, and each name
-// can be handed on as a zero-terminated text where it lies.
+// can be handed on as a zero-terminated text where it lies. The names' first
+// units are kept as the array of pointers that the host's callback takes, so
+// that the array need not be made again for it.
 class NameList {
  public:
   NameList() = default;
@@ -34,27 +36,29 @@ class NameList {
   NameList(NameList&&) noexcept = default;
   NameList& operator=(NameList&&) noexcept = default;
 
-  size_t size() const { return starts_.size(); }
+  size_t size() const { return names_.size(); }
   std::u16string_view operator[](size_t i) const {
-    return std::u16string_view(chars_.get() + starts_[i], End(i) - starts_[i] - 1);
+    return std::u16string_view(Terminated(i), End(i) - Terminated(i) - 1);
   }
-  const char16_t* Terminated(size_t i) const { return chars_.get() + starts_[i]; }
+  const char16_t* Terminated(size_t i) const { return static_cast<const char16_t*>(names_[i]); }
+  // Terminated(0), Terminated(1), ... as untyped pointers.
+  void** Items() { return names_.data(); }
 
   void Reserve(size_t names, size_t units) {
-    starts_.reserve(names);
+    names_.reserve(names);
     if (units > capacity_) Grow(units);
   }
   void Append(std::u16string_view name = {}) {
-    starts_.push_back(used_);
+    names_.push_back(chars_.get() + used_);
     Put(name);
   }
   // Replaces the last name.
   void SetLast(std::u16string_view name) {
-    used_ = starts_.back();
+    used_ = Terminated(names_.size() - 1) - chars_.get();
     Put(name);
   }
   void Clear() {
-    starts_.clear();
+    names_.clear();
     used_ = 0;
   }
 
@@ -63,7 +67,7 @@ class NameList {
   friend bool operator==(const NameList& a, const std::vector<std::u16string>& b) { return a.ToVector() == b; }
 
  private:
-  size_t End(size_t i) const { return i + 1 < starts_.size() ? starts_[i + 1] : used_; }
+  const char16_t* End(size_t i) const { return i + 1 < size() ? Terminated(i + 1) : chars_.get() + used_; }
   // The name and its terminator at used_.
   void Put(std::u16string_view name) {
     if (capacity_ - used_ <= name.size()) Grow(std::max(2 * capacity_, used_ + name.size() + 1));
@@ -71,12 +75,13 @@ class NameList {
     used_ += name.size();
     chars_[used_++] = u'\0';
   }
+  // Moves the names, and the pointers to them, to a buffer of capacity units.
   void Grow(size_t capacity);
 
   // Grown without filling: only [0, used_) is ever read.
   std::unique_ptr<char16_t[]> chars_;
   size_t used_ = 0, capacity_ = 0;
-  std::vector<size_t> starts_;
+  std::vector<void*> names_;
 };
 
 struct SearchReply {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -73,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         NoFiles(u"{\"count\":1,\"results\":{\"FileName\":\"a\"}}"), NoFiles(u"{\"count\":1,\"results\":\"a\"}"),
         NoFiles(u"{\"count\":1,\"Results\":[{\"FileName\":\"a\"}]}"),
         NoFiles(u"{\"count\":1,\"x\":{\"results\":[{\"FileName\":\"a\"}]}}"),
+        // Read before the count, the names grow their buffer as they come.
+        ReplyCase{u"{\"results\":[{\"FileName\":\"a\"},{\"FileName\":\"bc\"},{},{\"FileName\":\"" + Repeat(u"d", 40) +
+                      u"\"},{\"FileName\":[1,[2]]}],\"count\":5}",
+                  true,
+                  5,
+                  {u"a", u"bc", u"", Repeat(u"d", 40), u"[1,[2]]"}},
         // The last of duplicate members counts, at every level.
         ReplyCase{u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}],\"count\":2}", true, 2, {u"a"}},
         NoFiles(u"{\"count\":2,\"results\":[{\"FileName\":\"a\"}],\"count\":0}"),
@@ -169,6 +176,32 @@ INSTANTIATE_TEST_SUITE_P(
                     u"{\"count\":1,\"results\":[{\"FileName\":\"a\"}" + kZero + u"]}",
                     u"{\"count\":1,\"results\":[{\"FileName\":" + Repeat(u"[", 30) + Repeat(u"]", 30) + u"}]}",
                     u"{\"x\":" + Repeat(u"[", 32) + Repeat(u"]", 32) + u"}", u"{\"count\":1,\"results\":[], x[1]}"));
+
+// The pointers to the names, which the host's callback gets as its array,
+// follow the names when their buffer grows and when the list is copied.
+TEST(NameListTest, PointersFollowTheNames) {
+  NameList list;
+  Names expected;
+  for (int i = 0; i < 300; ++i) {
+    expected.push_back(Repeat(u"n", i % 17));
+    list.Append(expected.back());
+  }
+  list.SetLast(u"last");
+  expected.back() = u"last";
+  const auto check = [&](NameList& names) {
+    EXPECT_EQ(names.ToVector(), expected);
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(names.Items()[i], names.Terminated(i));
+      EXPECT_EQ(std::u16string(names.Terminated(i)), expected[i]);
+    }
+  };
+  check(list);
+  auto original = std::make_unique<NameList>(list);
+  NameList copy = *original;
+  original.reset();
+  check(copy);
+  EXPECT_NE(copy.Items()[0], list.Items()[0]);
+}
 
 }  // namespace
 }  // namespace zelvan

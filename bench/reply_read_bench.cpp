@@ -8,6 +8,7 @@
 // benchmark holds its in-DLL rate against (--rate-file=PATH keeps it there).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <rapidjson/document.h>
 #include <simdjson.h>
@@ -263,21 +264,40 @@ size_t PeakOfReading(const std::string& payload) {
   return gPeak;
 }
 
-// MB/s of our reading of the end-to-end reply with every large block fresh
-// from the system, as the Windows heap gives them: the heap here otherwise
-// keeps what a read frees for the next one, and the name buffer's pages are
-// then already there.
-double FreshMemoryRate(const std::string& payload) {
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+struct FreshRead {
+  double rate;    // MB/s
+  double faults;  // page faults a read
+};
+
+// Our reading of the end-to-end reply with its memory fresh from the system,
+// as the Windows heap gives a large block (it hands large blocks back when
+// they are freed): this heap would otherwise serve each read from what the
+// last one freed, whose pages are already there. Before each read the heap
+// returns its free pages, and large blocks are mapped and unmapped each time.
+FreshRead FreshMemoryRead(const std::string& payload) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::vector<double> seconds;
-  for (int i = 0; i < 15; ++i) {
+  long faults = 0;
+  constexpr int kReads = 15;
+  for (int i = 0; i < kReads; ++i) {
+    malloc_trim(0);
+    const long before = PageFaults();
     const auto start = std::chrono::steady_clock::now();
-    const zelvan::SearchReply reply = ReadOurs(payload);
-    benchmark::DoNotOptimize(reply);
+    {
+      const zelvan::SearchReply reply = ReadOurs(payload);
+      benchmark::DoNotOptimize(reply);
+    }
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    faults += PageFaults() - before;
   }
   std::sort(seconds.begin(), seconds.end());
-  return payload.size() / seconds[seconds.size() / 2] / 1e6;
+  return {payload.size() / seconds[seconds.size() / 2] / 1e6, static_cast<double>(faults) / kReads};
 }
 
 // Takes --rate-file=PATH out of the arguments.
@@ -348,13 +368,15 @@ int main(int argc, char** argv) {
 
   const double warm =
       gEndToEndReply.size() / (reporter.medians["ours-end-to-end-reply"][std::to_string(kEndToEndNames)] * 1e-9) / 1e6;
-  const double fresh = FreshMemoryRate(gEndToEndReply);
-  std::printf("reply-read natively, the end-to-end reply (%d names, %.1f MB): %.0f MB/s; on fresh memory %.0f MB/s\n",
-              kEndToEndNames, gEndToEndReply.size() / 1e6, warm, fresh);
+  const FreshRead fresh = FreshMemoryRead(gEndToEndReply);
+  std::printf(
+      "reply-read natively, the end-to-end reply (%d names, %.1f MB): %.0f MB/s; on fresh memory %.0f MB/s (%.0f page "
+      "faults a read)\n",
+      kEndToEndNames, gEndToEndReply.size() / 1e6, warm, fresh.rate, fresh.faults);
   if (!rateFile.empty()) {
     std::FILE* out = std::fopen(rateFile.c_str(), "w");
     if (!out) return 1;
-    std::fprintf(out, "%.1f %.1f\n", warm, fresh);
+    std::fprintf(out, "%.1f %.1f\n", warm, fresh.rate);
     std::fclose(out);
   }
   return 0;

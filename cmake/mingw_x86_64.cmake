@@ -1,16 +1,6 @@
-# Cross toolchain: 64-bit Windows with MinGW-w64 (posix threads, for std::mutex
-# and GoogleTest). Programs run under Wine in the project's 64-bit prefix,
-# which runs 32-bit programs as well.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_run64.sh)
-# Static runtime: the DLL and every test program import system DLLs only.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+# Cross toolchain: 64-bit Windows. Programs run under Wine in the project's
+# 64-bit prefix, which runs 32-bit programs as well.
+set(zelvan_mingw_processor x86_64)
+set(zelvan_mingw_triple x86_64-w64-mingw32)
+set(zelvan_wine_runner wine_run64.sh)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw_common.cmake)

@@ -14,6 +14,8 @@
 //   [rsp+216, ...)     pushed rbp rbx rdi rsi r12..r15, then the return address
 // The handler (callback_guard_x64.cpp) depends on the offsets 32 and 40.
 
+#include "search/nonvolatiles_x64.inc"
+
         .text
         .p2align 4
         .globl  zelvan_x64_guard_enter
@@ -22,45 +24,7 @@
 zelvan_x64_guard_enter:
         // Every non-volatile register is saved here, not left to the unwinder: on resumption they then come back from
         // our own frame even if a host frame's unwind data is careless about them.
-        pushq   %rbp
-        .seh_pushreg %rbp
-        pushq   %rbx
-        .seh_pushreg %rbx
-        pushq   %rdi
-        .seh_pushreg %rdi
-        pushq   %rsi
-        .seh_pushreg %rsi
-        pushq   %r12
-        .seh_pushreg %r12
-        pushq   %r13
-        .seh_pushreg %r13
-        pushq   %r14
-        .seh_pushreg %r14
-        pushq   %r15
-        .seh_pushreg %r15
-        subq    $216, %rsp
-        .seh_stackalloc 216
-        movaps  %xmm6, 48(%rsp)
-        .seh_savexmm %xmm6, 48
-        movaps  %xmm7, 64(%rsp)
-        .seh_savexmm %xmm7, 64
-        movaps  %xmm8, 80(%rsp)
-        .seh_savexmm %xmm8, 80
-        movaps  %xmm9, 96(%rsp)
-        .seh_savexmm %xmm9, 96
-        movaps  %xmm10, 112(%rsp)
-        .seh_savexmm %xmm10, 112
-        movaps  %xmm11, 128(%rsp)
-        .seh_savexmm %xmm11, 128
-        movaps  %xmm12, 144(%rsp)
-        .seh_savexmm %xmm12, 144
-        movaps  %xmm13, 160(%rsp)
-        .seh_savexmm %xmm13, 160
-        movaps  %xmm14, 176(%rsp)
-        .seh_savexmm %xmm14, 176
-        movaps  %xmm15, 192(%rsp)
-        .seh_savexmm %xmm15, 192
-        .seh_endprologue
+        SAVE_NONVOLATILES 216, 48
 
         // The floating-point control state is part of what a caller may rely on, but unwinding does not restore it: a
         // callback that changed the rounding mode or unmasked an exception and then faulted would leave that to us.
@@ -75,25 +39,7 @@ zelvan_x64_guard_enter:
         movzbl  %al, %eax
 
 .Lrestore:
-        movaps  48(%rsp), %xmm6
-        movaps  64(%rsp), %xmm7
-        movaps  80(%rsp), %xmm8
-        movaps  96(%rsp), %xmm9
-        movaps  112(%rsp), %xmm10
-        movaps  128(%rsp), %xmm11
-        movaps  144(%rsp), %xmm12
-        movaps  160(%rsp), %xmm13
-        movaps  176(%rsp), %xmm14
-        movaps  192(%rsp), %xmm15
-        addq    $216, %rsp
-        popq    %r15
-        popq    %r14
-        popq    %r13
-        popq    %r12
-        popq    %rsi
-        popq    %rdi
-        popq    %rbx
-        popq    %rbp
+        RESTORE_NONVOLATILES 216, 48
         ret
 
         // Reached only through RtlUnwindEx from the handler, with rsp back at this frame's establisher frame. A fault

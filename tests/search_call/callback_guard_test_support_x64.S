@@ -1,5 +1,7 @@
 // x64 side of callback_guard_test_support.h: frames that only hand-written code can shape.
 
+#include "search/nonvolatiles_x64.inc"
+
         .text
 
 // void CallInsideHostFrame(void (*body)(void*), void* arg, HostFrameLog* log);
@@ -60,45 +62,7 @@ HostFrameHandler:
         .def    CallWithKnownNonvolatiles; .scl 2; .type 32; .endef
         .seh_proc CallWithKnownNonvolatiles
 CallWithKnownNonvolatiles:
-        pushq   %rbp
-        .seh_pushreg %rbp
-        pushq   %rbx
-        .seh_pushreg %rbx
-        pushq   %rdi
-        .seh_pushreg %rdi
-        pushq   %rsi
-        .seh_pushreg %rsi
-        pushq   %r12
-        .seh_pushreg %r12
-        pushq   %r13
-        .seh_pushreg %r13
-        pushq   %r14
-        .seh_pushreg %r14
-        pushq   %r15
-        .seh_pushreg %r15
-        subq    $216, %rsp
-        .seh_stackalloc 216
-        movaps  %xmm6, 48(%rsp)
-        .seh_savexmm %xmm6, 48
-        movaps  %xmm7, 64(%rsp)
-        .seh_savexmm %xmm7, 64
-        movaps  %xmm8, 80(%rsp)
-        .seh_savexmm %xmm8, 80
-        movaps  %xmm9, 96(%rsp)
-        .seh_savexmm %xmm9, 96
-        movaps  %xmm10, 112(%rsp)
-        .seh_savexmm %xmm10, 112
-        movaps  %xmm11, 128(%rsp)
-        .seh_savexmm %xmm11, 128
-        movaps  %xmm12, 144(%rsp)
-        .seh_savexmm %xmm12, 144
-        movaps  %xmm13, 160(%rsp)
-        .seh_savexmm %xmm13, 160
-        movaps  %xmm14, 176(%rsp)
-        .seh_savexmm %xmm14, 176
-        movaps  %xmm15, 192(%rsp)
-        .seh_savexmm %xmm15, 192
-        .seh_endprologue
+        SAVE_NONVOLATILES 216, 48
 
         movq    %r9, 40(%rsp)
         movq    %rcx, %r10
@@ -154,25 +118,7 @@ CallWithKnownNonvolatiles:
         CHECK_XMM(%xmm14, 16)
         CHECK_XMM(%xmm15, 17)
 
-        movaps  48(%rsp), %xmm6
-        movaps  64(%rsp), %xmm7
-        movaps  80(%rsp), %xmm8
-        movaps  96(%rsp), %xmm9
-        movaps  112(%rsp), %xmm10
-        movaps  128(%rsp), %xmm11
-        movaps  144(%rsp), %xmm12
-        movaps  160(%rsp), %xmm13
-        movaps  176(%rsp), %xmm14
-        movaps  192(%rsp), %xmm15
-        addq    $216, %rsp
-        popq    %r15
-        popq    %r14
-        popq    %r13
-        popq    %r12
-        popq    %rsi
-        popq    %rdi
-        popq    %rbx
-        popq    %rbp
+        RESTORE_NONVOLATILES 216, 48
         ret
         .seh_endproc
 
@@ -184,45 +130,7 @@ CallWithKnownNonvolatiles:
         .def    ClobberNonvolatilesAndCall; .scl 2; .type 32; .endef
         .seh_proc ClobberNonvolatilesAndCall
 ClobberNonvolatilesAndCall:
-        pushq   %rbp
-        .seh_pushreg %rbp
-        pushq   %rbx
-        .seh_pushreg %rbx
-        pushq   %rdi
-        .seh_pushreg %rdi
-        pushq   %rsi
-        .seh_pushreg %rsi
-        pushq   %r12
-        .seh_pushreg %r12
-        pushq   %r13
-        .seh_pushreg %r13
-        pushq   %r14
-        .seh_pushreg %r14
-        pushq   %r15
-        .seh_pushreg %r15
-        subq    $200, %rsp
-        .seh_stackalloc 200
-        movaps  %xmm6, 32(%rsp)
-        .seh_savexmm %xmm6, 32
-        movaps  %xmm7, 48(%rsp)
-        .seh_savexmm %xmm7, 48
-        movaps  %xmm8, 64(%rsp)
-        .seh_savexmm %xmm8, 64
-        movaps  %xmm9, 80(%rsp)
-        .seh_savexmm %xmm9, 80
-        movaps  %xmm10, 96(%rsp)
-        .seh_savexmm %xmm10, 96
-        movaps  %xmm11, 112(%rsp)
-        .seh_savexmm %xmm11, 112
-        movaps  %xmm12, 128(%rsp)
-        .seh_savexmm %xmm12, 128
-        movaps  %xmm13, 144(%rsp)
-        .seh_savexmm %xmm13, 144
-        movaps  %xmm14, 160(%rsp)
-        .seh_savexmm %xmm14, 160
-        movaps  %xmm15, 176(%rsp)
-        .seh_savexmm %xmm15, 176
-        .seh_endprologue
+        SAVE_NONVOLATILES 200, 32
 
         movq    %rcx, %rax
         movabsq $0xbad0bad0bad0bad0, %rbx
@@ -245,25 +153,7 @@ ClobberNonvolatilesAndCall:
         pcmpeqd %xmm15, %xmm15
         call    *%rax
 
-        movaps  32(%rsp), %xmm6
-        movaps  48(%rsp), %xmm7
-        movaps  64(%rsp), %xmm8
-        movaps  80(%rsp), %xmm9
-        movaps  96(%rsp), %xmm10
-        movaps  112(%rsp), %xmm11
-        movaps  128(%rsp), %xmm12
-        movaps  144(%rsp), %xmm13
-        movaps  160(%rsp), %xmm14
-        movaps  176(%rsp), %xmm15
-        addq    $200, %rsp
-        popq    %r15
-        popq    %r14
-        popq    %r13
-        popq    %r12
-        popq    %rsi
-        popq    %rdi
-        popq    %rbx
-        popq    %rbp
+        RESTORE_NONVOLATILES 200, 32
         ret
         .seh_endproc
 

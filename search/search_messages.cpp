@@ -194,18 +194,6 @@ class ReplySink {
 
 }  // namespace
 
-NameList::NameList(const NameList& other) : names_(other.names_.size()) {
-  Grow(other.used_);
-  std::copy(other.chars_.get(), other.chars_.get() + other.used_, chars_.get());
-  used_ = other.used_;
-  for (size_t i = 0; i < size(); ++i) names_[i] = chars_.get() + (other.Terminated(i) - other.chars_.get());
-}
-
-NameList& NameList::operator=(const NameList& other) {
-  if (this != &other) *this = NameList(other);
-  return *this;
-}
-
 void NameList::Grow(size_t capacity) {
   auto chars = std::make_unique_for_overwrite<char16_t[]>(capacity);
   std::copy(chars_.get(), chars_.get() + used_, chars.get());

@@ -30,9 +30,8 @@ std::u16string WriteSearchRequest(const SearchParameters& p);
 // that the array need not be made again for it.
 class NameList {
  public:
+  // Moved, never copied: a copy's pointers would have to be made anew.
   NameList() = default;
-  NameList(const NameList& other);
-  NameList& operator=(const NameList& other);
   NameList(NameList&&) noexcept = default;
   NameList& operator=(NameList&&) noexcept = default;
 

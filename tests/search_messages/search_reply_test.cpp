@@ -29,7 +29,7 @@ std::optional<std::string> AsciiBytes(const std::u16string& text) {
 }
 
 SearchReply ReadBothForms(const std::u16string& text) {
-  const SearchReply wide = ReadSearchReply(text);
+  SearchReply wide = ReadSearchReply(text);
   if (const auto bytes = AsciiBytes(text)) {
     const SearchReply narrow = ReadSearchReply(std::string_view(*bytes));
     EXPECT_EQ(narrow.HasFiles, wide.HasFiles);
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"{\"x\":" + Repeat(u"[", 32) + Repeat(u"]", 32) + u"}", u"{\"count\":1,\"results\":[], x[1]}"));
 
 // The pointers to the names, which the host's callback gets as its array,
-// follow the names when their buffer grows and when the list is copied.
+// follow the names when their buffer grows and when the list is moved.
 TEST(NameListTest, PointersFollowTheNames) {
   NameList list;
   Names expected;
@@ -196,11 +196,10 @@ TEST(NameListTest, PointersFollowTheNames) {
     }
   };
   check(list);
-  auto original = std::make_unique<NameList>(list);
-  NameList copy = *original;
+  auto original = std::make_unique<NameList>(std::move(list));
+  NameList moved = std::move(*original);
   original.reset();
-  check(copy);
-  EXPECT_NE(copy.Items()[0], list.Items()[0]);
+  check(moved);
 }
 
 }  // namespace

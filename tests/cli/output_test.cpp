@@ -70,7 +70,7 @@ class NamedTree {
 // messages on this test's standard error; returns its exit code.
 DWORD RunFind(const NamedTree& tree, const NamedFile& file, const char* options, HANDLE out) {
   const std::string program = BinDir() + ZELVAN_FIND_FILE_NAME;
-  std::string line = "\"" + program + "\" " + options + " -t 30000 --dir \"" + tree.root() + "\" " + file.query;
+  const std::string line = "\"" + program + "\" " + options + " -t 30000 --dir \"" + tree.root() + "\" " + file.query;
   UniqueKernelHandle errors;
   DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(_get_osfhandle(2)), GetCurrentProcess(), errors.put(),
                   0, TRUE, DUPLICATE_SAME_ACCESS);
@@ -79,11 +79,7 @@ DWORD RunFind(const NamedTree& tree, const NamedFile& file, const char* options,
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = out;
   startup.hStdError = errors.get();
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
-    ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
-    return STILL_ACTIVE;
-  }
+  const PROCESS_INFORMATION info = StartProcess(program, line, true, startup);
   CloseHandle(info.hThread);
   const UniqueKernelHandle process(info.hProcess);
   if (WaitForSingleObject(process.get(), kGenerous) != WAIT_OBJECT_0) TerminateProcess(process.get(), STILL_ACTIVE);

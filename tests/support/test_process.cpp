@@ -5,20 +5,35 @@
 
 namespace zelvan::test {
 
+PROCESS_INFORMATION StartProcess(const std::string& program, std::string commandLine, bool inheritHandles,
+                                 STARTUPINFOA& startup, const char* workDir) {
+  constexpr int kAttempts = 3;
+  PROCESS_INFORMATION info{};
+  for (int attempt = 1;; ++attempt) {
+    // CreateProcessA may write into the command line, so each try gets a fresh copy.
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back('\0');
+    if (CreateProcessA(program.c_str(), mutableLine.data(), nullptr, nullptr, inheritHandles, 0, nullptr, workDir,
+                       &startup, &info)) {
+      return info;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == kAttempts) {
+      throw std::runtime_error("cannot start " + program + " (error " + std::to_string(error) + ")");
+    }
+    Sleep(100);
+  }
+}
+
 ChildProcess::ChildProcess(const std::string& program, const std::string& arguments, const std::string& workDir) {
   std::string commandLine = "\"" + program + "\"";
   if (!arguments.empty()) commandLine += " " + arguments;
-  std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
-  mutableLine.push_back('\0');
   std::string dir = workDir;
   if (dir.empty()) dir = program.substr(0, program.find_last_of('\\') + 1);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessA(program.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      dir.empty() ? nullptr : dir.c_str(), &startup, &info)) {
-    throw std::runtime_error("cannot start " + program + " (error " + std::to_string(GetLastError()) + ")");
-  }
+  const PROCESS_INFORMATION info =
+      StartProcess(program, commandLine, false, startup, dir.empty() ? nullptr : dir.c_str());
   CloseHandle(info.hThread);
   process_.reset(info.hProcess);
   id_ = info.dwProcessId;

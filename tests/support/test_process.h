@@ -9,6 +9,13 @@
 
 namespace zelvan::test {
 
+// CreateProcessA with the program's full path. Under load Wine now and then
+// loses a new process while setting it up and reports ERROR_INTERNAL_ERROR with
+// nothing started; such a start is tried again. Throws std::runtime_error
+// naming the program and the last error when it cannot be started.
+PROCESS_INFORMATION StartProcess(const std::string& program, std::string commandLine, bool inheritHandles,
+                                 STARTUPINFOA& startup, const char* workDir = nullptr);
+
 // A started program; ended (TerminateProcess) when the object dies unless it
 // has exited by then.
 class ChildProcess {

@@ -5,7 +5,7 @@
 
 namespace zelvan::test {
 
-PROCESS_INFORMATION StartProcess(const std::string& program, std::string commandLine, bool inheritHandles,
+PROCESS_INFORMATION StartProcess(const std::string& program, const std::string& commandLine, bool inheritHandles,
                                  STARTUPINFOA& startup, const char* workDir) {
   constexpr int kAttempts = 3;
   PROCESS_INFORMATION info{};

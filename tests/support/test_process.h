@@ -13,7 +13,7 @@ namespace zelvan::test {
 // loses a new process while setting it up and reports ERROR_INTERNAL_ERROR with
 // nothing started; such a start is tried again. Throws std::runtime_error
 // naming the program and the last error when it cannot be started.
-PROCESS_INFORMATION StartProcess(const std::string& program, std::string commandLine, bool inheritHandles,
+PROCESS_INFORMATION StartProcess(const std::string& program, const std::string& commandLine, bool inheritHandles,
                                  STARTUPINFOA& startup, const char* workDir = nullptr);
 
 // A started program; ended (TerminateProcess) when the object dies unless it

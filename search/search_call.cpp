@@ -71,7 +71,10 @@ int32_t Search(const SearchArguments& arguments) {
   while (sent) {
     MSG message;
     const bool got = PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) != 0;
-    if (got && endpoint.Dispatch(message)) break;
+    if (got) endpoint.Dispatch(message);
+    // Not what this dispatch did: the reply may have come through a message
+    // loop that a handler of the host's ran inside the peek, or by a send.
+    if (endpoint.Delivered()) break;
     // Unsigned subtraction stays right across the counter's wrap. Tested after
     // every peek, so a reply already queued as the time runs out is taken.
     const DWORD elapsed = GetTickCount() - start;

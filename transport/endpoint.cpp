@@ -81,11 +81,15 @@ bool TCommunicator::SendText(const std::string& name, const std::string& text) {
 }
 
 bool TCommunicator::Dispatch(const MSG& msg) {
-  delivered_ = false;
+  const uint64_t before = taken_;
   DispatchMessageA(&msg);
-  const bool delivered = delivered_;
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  return delivered;
+  return taken_ != before;
+}
+
+bool TCommunicator::Delivered() {
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return delivered_;
 }
 
 LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -94,10 +98,9 @@ LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
       if (!lParam) return 0;  // no frame at all
       return Receive(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_COMMDATA:
-      // Only our own post delivers: a WM_COMMDATA that another thread sends
-      // would run OnData inside whatever retrieval call the thread is in,
-      // outside the Dispatch that tells the waiting search its reply came.
-      if (InSendMessage()) break;
+      // Sent or posted alike, the key alone decides: any program can post
+      // this message too, so a send with a live key is no further risk.
+      // Delivered() tells a waiting search however it came.
       Deliver(wParam);
       return 0;
   }
@@ -132,16 +135,16 @@ void TCommunicator::Deliver(WPARAM key) noexcept {
   if (found == outstanding_.end()) return;  // not ours: ignored, never dereferenced
   const std::unique_ptr<CommRecord> record = std::move(found->second);
   outstanding_.erase(found);
-  if (OnData) {
-    try {
-      // The payload moves on as Buf: a large reply is not copied again.
-      OnData(*this, TitleOf(record->sender), std::move(record->payload));
-    } catch (...) {
-      // Kept for Dispatch: no exception may unwind through the system's dispatch.
-      failure_ = std::current_exception();
-    }
+  ++taken_;
+  if (!OnData) return;
+  try {
+    // The payload moves on as Buf: a large reply is not copied again.
+    OnData(*this, TitleOf(record->sender), std::move(record->payload));
+  } catch (...) {
+    // Kept for Dispatch or Delivered: no exception may unwind through the
+    // system's dispatch.
+    failure_ = std::current_exception();
   }
-  // Set after OnData, which may itself have dispatched messages.
   delivered_ = true;
 }
 

@@ -52,6 +52,10 @@ class TCommunicator : public TComponent, private WindowMessageHandler {
   // it was raised, also when someone else dispatched that message). True when
   // the message delivered one of this endpoint's payloads.
   bool Dispatch(const MSG& msg);
+  // True once OnData has been given a payload, whoever dispatched its
+  // WM_COMMDATA: Dispatch, a message loop of the host's, or a send. Rethrows
+  // first a failure of OnData that no Dispatch has reported yet.
+  bool Delivered();
 
  private:
   LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
@@ -73,6 +77,7 @@ class TCommunicator : public TComponent, private WindowMessageHandler {
   // number that is never dereferenced. Records still queued die with us.
   std::unordered_map<WPARAM, std::unique_ptr<CommRecord>> outstanding_;
   std::exception_ptr failure_;
+  uint64_t taken_ = 0;  // records taken, whether or not OnData was bound
   bool delivered_ = false;
   // Declared last so that it goes first: no message reaches a half-destroyed
   // endpoint.

@@ -99,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Strangers, StrangerTest, testing::ValuesIn(kStrangers),
 // Another thread sends (rather than posts) WM_COMMDATA with the key of the
 // reply's record while that record is still queued: a hook sees the posted
 // message as the wait removes it, has the other thread send its copy and
-// handles that send before the wait dispatches. The reply still ends the
-// wait; taken by the sent copy, it would be read only after a time-out.
+// handles that send before the wait dispatches. The sent copy delivers the
+// reply, the post it leaves behind finds nothing, and the wait still ends at
+// once instead of at its time limit.
 struct SentCopy {
   static inline bool armed = false;
   static inline std::atomic<bool> handled{false};
@@ -124,7 +125,7 @@ struct SentCopy {
   }
 };
 
-TEST_F(SearchTest, SentCommDataDoesNotTakeTheReply) {
+TEST_F(SearchTest, SentCommDataCarryingTheReplyEndsTheWait) {
   ScriptedPeer peer({.reply = kOneName});
   SentCopy::armed = true;
   SentCopy::handled = false;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -199,33 +200,112 @@ TEST(CommunicatorTest, TaggedPayloadIsTakenWhateverWindowTheSenderNames) {
                                                       Received{"", Bytes("abc")}));
 }
 
-// Sent rather than posted, by another thread, with the key of a record still
-// queued: the record is left for the endpoint's own post, which alone tells
-// the dispatcher that a payload came.
-TEST(CommunicatorTest, SentCommDataLeavesTheRecordToThePost) {
-  Recorder receiver;
-  TCommunicator sender(nullptr);
-  ASSERT_TRUE(sender.SendText(receiver.endpoint.Name(), "once"));
-  MSG queued;
-  ASSERT_TRUE(PeekMessageA(&queued, receiver.endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
-  std::atomic<bool> handled{false};
-  DWORD_PTR answer = 1;
+// Sends from another thread and handles that send here, taking nothing
+// posted; the answer, or nothing when the send failed.
+std::optional<DWORD_PTR> SendFromAnotherThread(HWND window, UINT message, WPARAM wParam) {
+  std::atomic<bool> done{false};
+  bool handled = false;
+  DWORD_PTR answer = 0;
   std::thread other([&] {
-    handled = SendMessageTimeoutA(receiver.endpoint.Handle(), WM_COMMDATA, queued.wParam, 0, SMTO_NORMAL, 10000,
-                                  &answer) != 0;
+    handled = SendMessageTimeoutA(window, message, wParam, 0, SMTO_NORMAL, 10000, &answer) != 0;
+    done = true;
   });
-  // Handles what is sent to the thread, and nothing posted.
-  for (const DWORD start = GetTickCount(); !handled && GetTickCount() - start < 10000;) {
+  for (const DWORD start = GetTickCount(); !done && GetTickCount() - start < 10000;) {
     MSG none;
     PeekMessageA(&none, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
   }
   other.join();
-  ASSERT_TRUE(handled);
-  EXPECT_EQ(answer, 0u);
-  EXPECT_THAT(receiver.received, testing::IsEmpty());
-  EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
+  if (!handled) return std::nullopt;
+  return answer;
+}
+
+// WM_COMMDATA sent rather than posted, by another thread, while the
+// receiver's own post is still queued: a live key delivers inside the send,
+// as its post would, and the post then finds nothing; a dead or foreign key
+// delivers nothing and leaves every record to its post.
+enum class SentKey { kLive, kHandled, kOtherEndpoints, kNumber };
+
+struct SentKeyCase {
+  const char* label;
+  SentKey key;
+};
+
+class SentCommDataTest : public testing::TestWithParam<SentKeyCase> {};
+
+TEST_P(SentCommDataTest, OnlyALiveKeyDelivers) {
+  Recorder receiver, other;
+  TCommunicator sender(nullptr);
+  auto queuedKey = [](TCommunicator& endpoint) {
+    MSG queued{};
+    EXPECT_TRUE(PeekMessageA(&queued, endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
+    return queued.wParam;
+  };
+  ASSERT_TRUE(sender.SendText(other.endpoint.Name(), "handled"));
+  const WPARAM handled = queuedKey(other.endpoint);
+  ASSERT_EQ(PumpQueued(other.endpoint), 1);
+  ASSERT_TRUE(sender.SendText(other.endpoint.Name(), "other's"));
+  const WPARAM others = queuedKey(other.endpoint);
+  ASSERT_TRUE(sender.SendText(receiver.endpoint.Name(), "once"));
+  const WPARAM live = queuedKey(receiver.endpoint);
+  const WPARAM keys[] = {live, handled, others, 12345};
+
+  const bool isLive = GetParam().key == SentKey::kLive;
+  EXPECT_EQ(SendFromAnotherThread(receiver.endpoint.Handle(), WM_COMMDATA, keys[static_cast<int>(GetParam().key)]),
+            std::optional<DWORD_PTR>(0));
+  EXPECT_EQ(receiver.received.size(), isLive ? 1u : 0u) << "delivered inside the send";
+  EXPECT_EQ(receiver.endpoint.Delivered(), isLive);
+  EXPECT_EQ(PumpQueued(receiver.endpoint), isLive ? 0 : 1) << "delivered by the post";
   EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", Bytes("once")}));
+  EXPECT_EQ(PumpQueued(other.endpoint), 1);
+  EXPECT_THAT(other.received, testing::ElementsAre(Received{"", Bytes("handled")}, Received{"", Bytes("other's")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SentCommDataTest,
+                         testing::Values(SentKeyCase{"Live", SentKey::kLive},
+                                         SentKeyCase{"AlreadyHandled", SentKey::kHandled},
+                                         SentKeyCase{"OtherEndpoints", SentKey::kOtherEndpoints},
+                                         SentKeyCase{"BareNumber", SentKey::kNumber}),
+                         [](const testing::TestParamInfo<SentKeyCase>& info) { return info.param.label; });
+
+// A message loop of the host's that runs while a search waits dispatches the
+// reply's WM_COMMDATA itself, past Dispatch: the endpoint still tells that
+// OnData was given a payload, from then on, and rethrows a failure of OnData
+// once. A payload freed while OnData was unbound gave nothing to anyone.
+TEST(CommunicatorTest, DeliveredWhoeverDispatched) {
+  TCommunicator receiver(nullptr), sender(nullptr);
+  receiver.SetName(UniqueName("Rx"));
+  auto hostLoop = [&] {
+    int dispatched = 0;
+    for (MSG msg; PeekMessageA(&msg, receiver.Handle(), 0, 0, PM_REMOVE); ++dispatched) DispatchMessageA(&msg);
+    return dispatched;
+  };
+  EXPECT_FALSE(receiver.Delivered());
+  ASSERT_TRUE(sender.SendText(receiver.Name(), "unbound"));
+  EXPECT_EQ(hostLoop(), 1);
+  EXPECT_FALSE(receiver.Delivered());
+
+  std::vector<TBytes> received;
+  receiver.OnData = [&](TCommunicator&, std::string, TBytes buf) {
+    if (buf == Bytes("bad")) throw std::runtime_error("refused payload");
+    received.push_back(std::move(buf));
+  };
+  ASSERT_TRUE(sender.SendText(receiver.Name(), "bad"));
+  EXPECT_EQ(hostLoop(), 1);
+  EXPECT_THAT([&] { receiver.Delivered(); },
+              testing::ThrowsMessage<std::runtime_error>(testing::StrEq("refused payload")));
+  EXPECT_TRUE(receiver.Delivered());
+
+  TCommunicator fresh(nullptr);
+  fresh.SetName(UniqueName("Rx"));
+  fresh.OnData = receiver.OnData;
+  ASSERT_TRUE(sender.SendText(fresh.Name(), "good"));
+  for (MSG msg; PeekMessageA(&msg, fresh.Handle(), 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
+  EXPECT_TRUE(fresh.Delivered());
+  ASSERT_TRUE(PostMessageA(fresh.Handle(), WM_APP, 0, 0));
+  EXPECT_EQ(PumpQueued(fresh), 0);
+  EXPECT_TRUE(fresh.Delivered()) << "and stays so";
+  EXPECT_EQ(received, std::vector<TBytes>{Bytes("good")});
 }
 
 TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {

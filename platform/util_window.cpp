@@ -26,13 +26,13 @@ std::unordered_map<HWND, WindowMessageHandler*>& Bindings() {
   return bindings;
 }
 
-// Held from the class check to the end of the window's creation, so that no
-// thread re-registering the class leaves another between its check and its
-// creation without a class. Not the table's lock, which the window procedure
-// takes, and recursive: creating a window runs hooks on this thread, and they
-// may send to our windows or create endpoints of their own.
-std::recursive_mutex& ClassLock() {
-  static std::recursive_mutex lock;
+// Held for the class check and registration, never across a creation: that
+// runs the host's hooks on this thread, and one that sends to another thread
+// waiting here for the lock would stand both threads still. A thread that
+// registers again can thus leave another one's creation without a class,
+// which that creation survives by registering again itself.
+std::mutex& ClassLock() {
+  static std::mutex lock;
   return lock;
 }
 
@@ -52,8 +52,8 @@ LRESULT CALLBACK BoundWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 // Looked up before every creation: registered when missing, registered again
 // when someone registered the name in our module with another procedure.
-// Runs under ClassLock().
 void EnsureClassRegistered() {
+  std::lock_guard guard(ClassLock());
   WNDCLASSA existing{};
   if (GetClassInfoA(ThisModule(), kEndpointWindowClass, &existing)) {
     if (existing.lpfnWndProc == &DefWindowProcA) return;
@@ -67,10 +67,23 @@ void EnsureClassRegistered() {
 }
 
 HWND CreateUtilWindow() {
-  std::lock_guard guard(ClassLock());
+  auto create = [] {
+    return CreateWindowExA(WS_EX_TOOLWINDOW, kEndpointWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           ThisModule(), nullptr);
+  };
   EnsureClassRegistered();
-  return CreateWindowExA(WS_EX_TOOLWINDOW, kEndpointWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                         ThisModule(), nullptr);
+  HWND window = create();
+  // The class went between the check and the creation, unregistered by a
+  // thread of ours that found the name taken with another procedure (Windows
+  // says ERROR_CANNOT_FIND_WND_CLASS, Wine ERROR_CLASS_DOES_NOT_EXIST). Once
+  // more is enough: a host that keeps taking the name leaves no endpoint
+  // working anyway.
+  const DWORD error = window ? ERROR_SUCCESS : GetLastError();
+  if (error == ERROR_CANNOT_FIND_WND_CLASS || error == ERROR_CLASS_DOES_NOT_EXIST) {
+    EnsureClassRegistered();
+    window = create();
+  }
+  return window;
 }
 
 }  // namespace

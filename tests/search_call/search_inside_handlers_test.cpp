@@ -1,8 +1,10 @@
 // Searches made where a host's own message handling puts them: inside a
-// message that another thread or program sent, and around a message loop
-// that a handler of the host's runs while the search waits.
+// message that another thread or program sent, around a message loop that a
+// handler of the host's runs while the search waits, and under a creation
+// hook that sends to another thread which is starting a search of its own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -187,6 +189,80 @@ TEST_F(SearchTest, ReplyDispatchedByAHostsModalLoopEndsTheWait) {
   EXPECT_TRUE(loopRan);
   EXPECT_EQ(replyMessagesInLoop, 1) << "the reply did not come through the host's loop";
   ExpectTheNamesWellInTime(search);
+}
+
+// A creation hook of the host's that sends to another thread of the host,
+// which is itself starting a search: neither thread may wait for the other.
+struct CreationHook {
+  static inline bool armed = false;
+  static inline HWND otherThreadsWindow = nullptr;
+  static inline HANDLE startOther = nullptr;
+  static inline bool answered = false;
+  static inline DWORD sendTook = 0;
+
+  static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam) {
+    char className[64] = {};
+    if (code == HCBT_CREATEWND && armed && GetClassNameA(reinterpret_cast<HWND>(wParam), className, sizeof className) &&
+        std::string(className) == kEndpointWindowClass) {
+      armed = false;
+      SetEvent(startOther);
+      Sleep(100);  // lets the other thread reach the making of its own endpoint
+      const DWORD start = GetTickCount();
+      DWORD_PTR answer = 0;
+      answered = SendMessageTimeoutA(otherThreadsWindow, kActNow, 0, 0, SMTO_NORMAL, 5000, &answer) != 0;
+      sendTook = Since(start);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+};
+
+TEST_F(SearchTest, CreationHookThatSendsToAThreadStartingASearch) {
+  // The reply comes late enough that the other search is still waiting when
+  // the hook sends.
+  ScriptedPeer peer({.reply = kTwoNames, .replyDelayMs = 500});
+  const UniqueKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  const UniqueKernelHandle start(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  CreationHook::otherThreadsWindow = nullptr;
+  CreationHook::startOther = start.get();
+  CreationHook::answered = false;
+  std::atomic<bool> hookDone{false};
+  TimedSearch other;
+  int otherAnswered = 0;
+  std::thread otherThread([&] {
+    HostWindow window([&](UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (message != kActNow) return std::nullopt;
+      ++otherAnswered;
+      return 0;
+    });
+    CreationHook::otherThreadsWindow = window.get();
+    SetEvent(ready.get());
+    if (WaitForSingleObject(start.get(), 20000) != WAIT_OBJECT_0) return;
+    other.Run();
+    // Its search may end before the hook has sent.
+    HandleSentUntil([&] { return hookDone.load(); }, 3 * kTimeout);
+  });
+  ASSERT_EQ(WaitForSingleObject(ready.get(), 20000), WAIT_OBJECT_0);
+  const HHOOK hook = SetWindowsHookExA(WH_CBT, &CreationHook::OnCbt, nullptr, GetCurrentThreadId());
+  CreationHook::armed = hook != nullptr;
+  TimedSearch search;
+  search.Run();
+  UnhookWindowsHookEx(hook);
+  hookDone = true;
+  SetEvent(start.get());  // in case the hook never ran
+  otherThread.join();
+
+  EXPECT_FALSE(CreationHook::armed) << "the hook never ran";
+  EXPECT_TRUE(CreationHook::answered);
+  EXPECT_LT(CreationHook::sendTook, 1000u) << "ms the hook's send took";
+  EXPECT_EQ(otherAnswered, 1);
+  {
+    SCOPED_TRACE("the search whose creation ran the hook");
+    ExpectTheNamesWellInTime(search);
+  }
+  {
+    SCOPED_TRACE("the other thread's search");
+    ExpectTheNamesWellInTime(other);
+  }
 }
 
 }  // namespace

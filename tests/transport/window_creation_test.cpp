@@ -5,8 +5,8 @@
 // for the system's calls put the threads in exactly that order. The first
 // thread, about to create its window, lets host code register the class name
 // with a procedure of its own and starts a second thread, whose check finds
-// that procedure and registers the class again. The first thread must never
-// create its window in the moment the class is gone.
+// that procedure and registers the class again. The first thread's creation
+// then finds the class gone, and it must still make its window.
 //
 // And a hook that runs inside the creation and uses endpoints of the same
 // thread: it must neither wait for the creation it interrupts nor be refused.
@@ -92,7 +92,7 @@ bool MakeAndUse() {
   }
 }
 
-TEST(WindowCreationTest, NeverMeetsTheClassGone) {
+TEST(WindowCreationTest, MakesItsWindowThoughTheClassIsRegisteredAgain) {
   Race state;
   race = &state;
   const HMODULE program = GetModuleHandleA(nullptr);

@@ -146,7 +146,7 @@ TEST_P(SearchInsideSentMessage, GetsItsReply) {
       HandleSentUntil([&] { return search.result != -1 && (programReplied || !GetParam().fromProgram); }, 3 * kTimeout);
   if (worker.joinable()) worker.join();
 
-  ASSERT_TRUE(searched) << "the host was never asked to search";
+  ASSERT_TRUE(searched) << "the host was never asked to search, or the program never finished";
   EXPECT_TRUE(search.insideSentMessage);
   ExpectTheNamesWellInTime(search);
 }

@@ -25,22 +25,6 @@ namespace {
 // queued APCs must not run inside a search.
 void SleepUntilNewMessage(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0); }
 
-SearchParameters RequestParameters(const SearchArguments& a) {
-  SearchParameters p;
-  p.QueryStr = AnsiToUtf16(a.QueryStr);
-  p.QueryFilter = AnsiToUtf16(a.QueryFilter);
-  p.QueryDir = AnsiToUtf16(a.QueryDir);
-  p.ExcludeDir = AnsiToUtf16(a.ExcludeDir);
-  p.QueryFrom = a.QueryFrom;
-  p.QueryCount = a.QueryCount;
-  p.SpaceOr = a.SpaceOr;
-  p.WholeWords = a.WholeWords;
-  p.IncludeDir = a.IncludeDir;
-  p.IncludeFiles = a.IncludeFiles;
-  p.CaseSensitive = a.CaseSensitive;
-  return p;
-}
-
 std::string EndpointName(HWND window) {
   std::string name = kClientNamePrefix;
   name += std::to_string(GetCurrentProcessId());
@@ -63,10 +47,8 @@ int32_t Search(const SearchArguments& arguments) {
   endpoint.OnData = [&receiver](TCommunicator&, std::string from, TBytes buf) {
     ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
-  const SearchParameters parameters = RequestParameters(arguments);
-
   const DWORD start = GetTickCount();
-  const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(parameters)));
+  const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(arguments.Request)));
   if (!sent) result = FIND_SEND_FAILED;
   while (sent) {
     MSG message;

@@ -11,6 +11,27 @@ namespace zelvan {
 // "cmd" of a search request.
 constexpr int32_t CMD_SEARCH = 0x11001;  // 69633
 
+// Member names of the search request and reply, in UTF-16 as the JSON values
+// hold them; matched exactly, letter case included.
+namespace member {
+constexpr char16_t kCmd[] = u"cmd";
+constexpr char16_t kQueryStr[] = u"QueryStr";
+constexpr char16_t kQueryDir[] = u"QueryDir";
+constexpr char16_t kExcludeDir[] = u"ExcludeDir";
+constexpr char16_t kQueryFilter[] = u"QueryFilter";
+constexpr char16_t kQueryCount[] = u"QueryCount";
+constexpr char16_t kQueryFrom[] = u"QueryFrom";
+constexpr char16_t kSpaceOr[] = u"SpaceOr";
+constexpr char16_t kWholeWords[] = u"WholeWords";
+constexpr char16_t kCaseSensitive[] = u"CaseSensitive";
+constexpr char16_t kIncludeDir[] = u"IncludeDir";
+constexpr char16_t kIncludeFiles[] = u"IncludeFiles";
+// The reply's.
+constexpr char16_t kCount[] = u"count";
+constexpr char16_t kResults[] = u"results";
+constexpr char16_t kFileName[] = u"FileName";
+}  // namespace member
+
 // Class of every endpoint window, the application's included; peers are only
 // looked up in it.
 constexpr char kEndpointWindowClass[] = "TPUtilWindow";

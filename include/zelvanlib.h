@@ -3,8 +3,10 @@
    zelvanlib64.dll (the x64 convention); the same functions, the same ordinals.
 
    Searching: call FindA, FindW or FindD with a query and a callback. The call
-   runs wholly on the calling thread and returns a FIND_ code. While it waits
-   for the reply the thread sleeps: messages that other threads or processes
+   runs wholly on the calling thread and returns a FIND_ code. When the
+   application is not running the call starts it (as LaunchZelvan does) and
+   waits for it to come up, then sends. While it waits, for the application
+   or for the reply, the thread sleeps: messages that other threads or processes
    send to its windows are handled, while messages posted to its other windows
    and their input stay queued until the call returns. The callback is
    called at most once, on the calling thread, before the search returns:
@@ -59,19 +61,21 @@ extern "C" {
    register, so a caller may also read them as a BOOL. */
 typedef unsigned char ZelvanBool;
 
-/* Search result codes. */
+/* Search result codes. The callback runs for 0, 1 and 2 only. */
 #define FIND_OK 0             /* the reply arrived in time */
-#define FIND_TIMEOUT 1        /* delivered, but no reply within Timeout */
-#define FIND_SERVER_STARTED 2 /* the application was not running; a launch was attempted */
-#define FIND_SEND_FAILED 3    /* the request was not delivered (not running, busy, refused) */
-#define FIND_NOT_INSTALLED 9  /* not running and no executable to launch was found */
+#define FIND_TIMEOUT 1        /* delivered, but no reply within timeout (the callback gets no files) */
+#define FIND_SERVER_STARTED 2 /* this call started the application, which came up and answered in time */
+#define FIND_SEND_FAILED 3    /* not delivered: a started application did not come up in time, or refused */
+#define FIND_NOT_INSTALLED 9  /* not running and no executable to start; returned at once */
 #define FIND_FAILED 99        /* any other failure, a failing callback included */
 
-/* CheckRequirement result codes. */
+/* CheckRequirement result codes. While the application does not run, the
+   executable LaunchZelvan would start (zelvan.exe beside this DLL, else the
+   installed one) decides. */
 #define REQ_READY 0             /* running, service mutex present */
-#define REQ_INSTALLED 2         /* not running; installed version is recent enough */
-#define REQ_TOO_OLD 4           /* not running; installed version is too old */
-#define REQ_NOT_INSTALLED 9     /* not running; no installed executable */
+#define REQ_INSTALLED 2         /* not running; that executable's version is recent enough */
+#define REQ_TOO_OLD 4           /* not running; that executable's version is too old */
+#define REQ_NOT_INSTALLED 9     /* not running; no executable to start */
 #define REQ_NO_SERVICE_MUTEX 10 /* running, but its service mutex is missing */
 
 /* Receives the result of one search.
@@ -85,8 +89,9 @@ typedef unsigned char ZelvanBool;
 typedef void(ZELVAN_CALLBACK *TFindCallback)(void *userData, void **items, int itemCount, int total, int reserved);
 
 /* Texts may be NULL (empty). queryCount/queryFrom page through the matches.
-   timeout: milliseconds (0..65535), counted from just before the request is
-   sent. */
+   timeout: milliseconds (0..65535), counted from the start of the call: one
+   limit for the wait for a started application and the wait for the reply
+   (the send may add up to 1000 ms). */
 int ZELVAN_API FindA(const char *queryStr, TFindCallback callback, void *userData, const char *queryDir,
                      const char *excludeDir, const char *queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
                      ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
@@ -98,8 +103,10 @@ int ZELVAN_API _Find(const char *queryStr, TFindCallback callback, void *userDat
                      ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
                      unsigned short timeout);
 
-/* UTF-16 texts in; they travel as text of the system ANSI code page, so the
-   query can only hold what that code page holds. Names come back as UTF-16. */
+/* UTF-16 texts in: each goes to the application as it stands, every UTF-16
+   unit up to the terminating zero (lone surrogates too), whatever the ANSI
+   code page holds. Names come back as UTF-16. FindA's and FindD's texts are
+   read in the system ANSI code page. */
 int ZELVAN_API FindW(const wchar_t *queryStr, TFindCallback callback, void *userData, const wchar_t *queryDir,
                      const wchar_t *excludeDir, const wchar_t *queryFilter, int queryCount, int queryFrom,
                      ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,

@@ -5,16 +5,16 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace zelvan {
 
 // Reads the length field and that many characters; no terminator is looked
 // for. A negative length, which no valid block has, reads as empty.
-inline std::string CountedText(const char* chars) {
+inline std::string_view CountedText(const char* chars) {
   if (!chars) return {};
   const int32_t length = reinterpret_cast<const int32_t*>(chars)[-1];
-  return length > 0 ? std::string(chars, static_cast<size_t>(length)) : std::string();
+  return length > 0 ? std::string_view(chars, static_cast<size_t>(length)) : std::string_view();
 }
 
 // Holds one reference to a caller's block for a call's lifetime; constant

@@ -14,38 +14,22 @@
 namespace zelvan {
 namespace {
 
-std::string Text(const char* chars) { return chars ? std::string(chars) : std::string(); }
-
-std::string Text(const wchar_t* chars) {
-  return chars ? Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(chars))) : std::string();
+// The request carries UTF-16, so 8-bit text is converted here, once, through
+// the code page; a UTF-16 text goes in as it is, every unit of it.
+std::u16string Text(const char* chars) { return chars ? AnsiToUtf16(chars) : std::u16string(); }
+std::u16string Text(const wchar_t* chars) {
+  return chars ? std::u16string(reinterpret_cast<const char16_t*>(chars)) : std::u16string();
 }
+std::u16string CountedUtf16(const char* chars) { return AnsiToUtf16(CountedText(chars)); }
 
-// read turns one text argument into the library's 8-bit text.
-template <typename Char>
-int32_t Run(std::string (*read)(const Char*), const Char* queryStr, TFindCallback callback, void* userData,
-            const Char* queryDir, const Char* excludeDir, const Char* queryFilter, int32_t queryCount,
-            int32_t queryFrom, ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive,
-            ZelvanBool includeDir, ZelvanBool includeFiles, uint16_t timeout, ZelvanBool wideResults) noexcept {
+// build makes the arguments, converting the host's texts, which can fail for
+// want of memory.
+template <typename Build>
+int32_t Run(Build build) noexcept {
   try {
-    SearchArguments a;
-    a.QueryStr = read(queryStr);
-    a.Callback = callback;
-    a.UserData = userData;
-    a.QueryDir = read(queryDir);
-    a.ExcludeDir = read(excludeDir);
-    a.QueryFilter = read(queryFilter);
-    a.QueryCount = queryCount;
-    a.QueryFrom = queryFrom;
-    a.SpaceOr = spaceOr != 0;
-    a.WholeWords = wholeWords != 0;
-    a.CaseSensitive = caseSensitive != 0;
-    a.IncludeDir = includeDir != 0;
-    a.IncludeFiles = includeFiles != 0;
-    a.Timeout = timeout;
-    a.WideResults = wideResults != 0;
-    return SearchCall(a);
+    return SearchCall(build());
   } catch (...) {
-    return FIND_FAILED;  // the texts' copies could not be made
+    return FIND_FAILED;
   }
 }
 
@@ -58,27 +42,74 @@ int ZELVAN_API FindA(const char* queryStr, TFindCallback callback, void* userDat
                      const char* excludeDir, const char* queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
                      ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
                      unsigned short timeout) {
-  return zelvan::Run<char>(zelvan::Text, queryStr, callback, userData, queryDir, excludeDir, queryFilter, queryCount,
-                           queryFrom, spaceOr, wholeWords, caseSensitive, includeDir, includeFiles, timeout, 0);
+  using zelvan::Text;
+  return zelvan::Run([&] {
+    return zelvan::SearchArguments{.Request = {.QueryStr = Text(queryStr),
+                                               .QueryDir = Text(queryDir),
+                                               .ExcludeDir = Text(excludeDir),
+                                               .QueryFilter = Text(queryFilter),
+                                               .QueryCount = queryCount,
+                                               .QueryFrom = queryFrom,
+                                               .SpaceOr = spaceOr != 0,
+                                               .WholeWords = wholeWords != 0,
+                                               .CaseSensitive = caseSensitive != 0,
+                                               .IncludeDir = includeDir != 0,
+                                               .IncludeFiles = includeFiles != 0},
+                                   .Callback = callback,
+                                   .UserData = userData,
+                                   .Timeout = timeout,
+                                   .WideResults = false};
+  });
 }
 
 int ZELVAN_API FindW(const wchar_t* queryStr, TFindCallback callback, void* userData, const wchar_t* queryDir,
                      const wchar_t* excludeDir, const wchar_t* queryFilter, int queryCount, int queryFrom,
                      ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,
                      ZelvanBool includeFiles, unsigned short timeout) {
-  return zelvan::Run<wchar_t>(zelvan::Text, queryStr, callback, userData, queryDir, excludeDir, queryFilter, queryCount,
-                              queryFrom, spaceOr, wholeWords, caseSensitive, includeDir, includeFiles, timeout, 1);
+  using zelvan::Text;
+  return zelvan::Run([&] {
+    return zelvan::SearchArguments{.Request = {.QueryStr = Text(queryStr),
+                                               .QueryDir = Text(queryDir),
+                                               .ExcludeDir = Text(excludeDir),
+                                               .QueryFilter = Text(queryFilter),
+                                               .QueryCount = queryCount,
+                                               .QueryFrom = queryFrom,
+                                               .SpaceOr = spaceOr != 0,
+                                               .WholeWords = wholeWords != 0,
+                                               .CaseSensitive = caseSensitive != 0,
+                                               .IncludeDir = includeDir != 0,
+                                               .IncludeFiles = includeFiles != 0},
+                                   .Callback = callback,
+                                   .UserData = userData,
+                                   .Timeout = timeout,
+                                   .WideResults = true};
+  });
 }
 
 int ZELVAN_API FindD(const char* queryStr, TFindCallback callback, void* userData, const char* queryDir,
                      const char* excludeDir, const char* queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
                      ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
                      unsigned short timeout, ZelvanBool wideResults) {
+  using zelvan::CountedUtf16;
   // Held before anything can fail, released on every way out.
   const zelvan::HeldReference holdDir(queryDir), holdExclude(excludeDir), holdFilter(queryFilter);
-  return zelvan::Run<char>(zelvan::CountedText, queryStr, callback, userData, queryDir, excludeDir, queryFilter,
-                           queryCount, queryFrom, spaceOr, wholeWords, caseSensitive, includeDir, includeFiles, timeout,
-                           wideResults);
+  return zelvan::Run([&] {
+    return zelvan::SearchArguments{.Request = {.QueryStr = CountedUtf16(queryStr),
+                                               .QueryDir = CountedUtf16(queryDir),
+                                               .ExcludeDir = CountedUtf16(excludeDir),
+                                               .QueryFilter = CountedUtf16(queryFilter),
+                                               .QueryCount = queryCount,
+                                               .QueryFrom = queryFrom,
+                                               .SpaceOr = spaceOr != 0,
+                                               .WholeWords = wholeWords != 0,
+                                               .CaseSensitive = caseSensitive != 0,
+                                               .IncludeDir = includeDir != 0,
+                                               .IncludeFiles = includeFiles != 0},
+                                   .Callback = callback,
+                                   .UserData = userData,
+                                   .Timeout = timeout,
+                                   .WideResults = wideResults != 0};
+  });
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "platform/ansi_text.h"
 #include "search/comm_receiver.h"
 #include "search/deliver_results.h"
+#include "search/endpoint_wait.h"
 #include "search/search_messages.h"
 #include "service/launch.h"
 #include "transport/endpoint.h"
@@ -15,31 +16,9 @@
 namespace zelvan {
 namespace {
 
-// Sleeps until a message is sent to one of the thread's windows or posted to
-// its queue after the last peek, or for at most ms. Whatever a peek has left
-// queued for the host's windows is no longer new, so each such message wakes
-// the sleep at most once (MWMO_INPUTAVAILABLE would wake it on them every
-// time); the host's timers, paints and input do not wake it at all. Between
-// an empty peek and this call nothing but the tick count is read, so a
-// message arriving in between still ends the sleep. Not alertable: the host's
-// queued APCs must not run inside a search.
-void SleepUntilNewMessage(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0); }
-
-SearchParameters RequestParameters(const SearchArguments& a) {
-  SearchParameters p;
-  p.QueryStr = AnsiToUtf16(a.QueryStr);
-  p.QueryFilter = AnsiToUtf16(a.QueryFilter);
-  p.QueryDir = AnsiToUtf16(a.QueryDir);
-  p.ExcludeDir = AnsiToUtf16(a.ExcludeDir);
-  p.QueryFrom = a.QueryFrom;
-  p.QueryCount = a.QueryCount;
-  p.SpaceOr = a.SpaceOr;
-  p.WholeWords = a.WholeWords;
-  p.IncludeDir = a.IncludeDir;
-  p.IncludeFiles = a.IncludeFiles;
-  p.CaseSensitive = a.CaseSensitive;
-  return p;
-}
+// Nothing tells a thread that another process's window has come up, so the
+// wait for it looks again this often.
+constexpr DWORD kWindowPollMs = 10;
 
 std::string EndpointName(HWND window) {
   std::string name = kClientNamePrefix;
@@ -48,46 +27,43 @@ std::string EndpointName(HWND window) {
   return name;
 }
 
+// Names the endpoint, which is how the application addresses its reply, and
+// sends the request once the application's window is there: at once when it
+// was there before, else when the launched application has brought it up
+// within the limit.
+bool SendRequest(TCommunicator& endpoint, const SearchRequest& request, bool launched, const TimeLimit& limit) {
+  endpoint.SetName(EndpointName(endpoint.Handle()));
+  const bool present = !launched || WaitOnEndpoint(endpoint, limit, kWindowPollMs,
+                                                   [&endpoint] { return endpoint.IsPeerPresent(SERVER_WINDOW_NAME); });
+  return present && endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(request)));
+}
+
 int32_t Search(const SearchArguments& arguments) {
-  int32_t result = FIND_OK;
   TCommReceiver receiver;
   TCommunicator endpoint(nullptr);
-  if (!endpoint.IsPeerPresent(SERVER_WINDOW_NAME)) {
-    result = FIND_SERVER_STARTED;
-    if (!LaunchZelvan()) result = FIND_NOT_INSTALLED;
-  }
-  endpoint.SetName(EndpointName(endpoint.Handle()));
   // The first payload to arrive is the reply, whichever window sent it: a
   // WM_COPYDATA names its sender only by a wParam the sender chooses, so no
   // check of it could keep another program of the desktop out.
   endpoint.OnData = [&receiver](TCommunicator&, std::string from, TBytes buf) {
     ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
-  const SearchParameters parameters = RequestParameters(arguments);
-
-  const DWORD start = GetTickCount();
-  const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(parameters)));
-  if (!sent) result = FIND_SEND_FAILED;
-  while (sent) {
-    MSG message;
-    const bool got = PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) != 0;
-    if (got) endpoint.Dispatch(message);
-    // Not what this dispatch did: the reply may have come through a message
-    // loop that a handler of the host's ran inside the peek, or by a send.
-    if (endpoint.Delivered()) break;
-    // Unsigned subtraction stays right across the counter's wrap. Tested after
-    // every peek, so a reply already queued as the time runs out is taken.
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed > arguments.Timeout) {
-      result = FIND_TIMEOUT;
-      break;
-    }
-    // Only an empty peek sleeps: whatever else is queued for us is taken
-    // first. +1: the time is up only once elapsed exceeds Timeout.
-    if (!got) SleepUntilNewMessage(arguments.Timeout - elapsed + 1);
-  }
+  // Taken before a launch: the launched application's start counts against
+  // the host's time limit like a slow acknowledgement does.
+  const TimeLimit limit{GetTickCount(), arguments.Timeout};
+  const bool launched = !endpoint.IsPeerPresent(SERVER_WINDOW_NAME);
+  // With nothing to start, no window can come to take the request.
+  const bool installed = !launched || LaunchZelvan();
+  const bool sent = installed && SendRequest(endpoint, arguments.Request, launched, limit);
+  // Not what the search's own dispatch did: the reply may have come through a
+  // message loop that a handler of the host's ran inside the peek, or by a send.
+  const bool replied =
+      sent && WaitOnEndpoint(endpoint, limit, kNoPolling, [&endpoint] { return endpoint.Delivered(); });
   if (sent) DeliverResults(std::move(receiver.Payload), arguments);
-  return result;
+  return !installed ? FIND_NOT_INSTALLED
+         : !sent    ? FIND_SEND_FAILED
+         : !replied ? FIND_TIMEOUT
+         : launched ? FIND_SERVER_STARTED
+                    : FIND_OK;
 }
 
 }  // namespace

@@ -2,21 +2,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "search/search_messages.h"
 #include "zelvanlib.h"
 
 namespace zelvan {
 
-// Texts are 8-bit text of the system ANSI code page.
+// One call's arguments: what it asks for, and how it answers the host.
 struct SearchArguments {
-  std::string QueryStr;
+  SearchRequest Request;
   TFindCallback Callback = nullptr;
   void* UserData = nullptr;
-  std::string QueryDir, ExcludeDir, QueryFilter;
-  int32_t QueryCount = 0, QueryFrom = 0;
-  bool SpaceOr = false, WholeWords = false, CaseSensitive = false, IncludeDir = false, IncludeFiles = false;
-  uint16_t Timeout = 0;  // milliseconds
+  uint16_t Timeout = 0;  // milliseconds, for the application's window and its reply together
   bool WideResults = false;
 };
 

@@ -43,9 +43,9 @@ class ReplySink {
   void Key(std::u16string_view name) {
     if (Divert([&](json::DomBuilder& b) { b.Key(name); })) return;
     if (level_ == 1) {
-      key_ = Is(name, u"count") ? Name::kCount : Is(name, u"results") ? Name::kResults : Name::kOther;
+      key_ = Is(name, member::kCount) ? Name::kCount : Is(name, member::kResults) ? Name::kResults : Name::kOther;
     } else {
-      key_ = Is(name, u"FileName") ? Name::kFileName : Name::kOther;
+      key_ = Is(name, member::kFileName) ? Name::kFileName : Name::kOther;
     }
   }
   void BeginArray() { Open(false); }
@@ -208,20 +208,20 @@ std::vector<std::u16string> NameList::ToVector() const {
   return names;
 }
 
-std::u16string WriteSearchRequest(const SearchParameters& p) {
+std::u16string WriteSearchRequest(const SearchRequest& r) {
   json::Value request;
-  request.Add(u"cmd", CMD_SEARCH);
-  request.Add(u"SpaceOr", p.SpaceOr);
-  request.Add(u"QueryFrom", p.QueryFrom);
-  request.Add(u"QueryCount", p.QueryCount);
-  request.Add(u"ExcludeDir", p.ExcludeDir);
-  request.Add(u"CaseSensitive", p.CaseSensitive);
-  request.Add(u"IncludeFiles", p.IncludeFiles);
-  request.Add(u"QueryStr", p.QueryStr);
-  request.Add(u"QueryDir", p.QueryDir);
-  request.Add(u"IncludeDir", p.IncludeDir);
-  request.Add(u"QueryFilter", p.QueryFilter);
-  request.Add(u"WholeWords", p.WholeWords);
+  request.Add(member::kCmd, CMD_SEARCH);
+  request.Add(member::kSpaceOr, r.SpaceOr);
+  request.Add(member::kQueryFrom, r.QueryFrom);
+  request.Add(member::kQueryCount, r.QueryCount);
+  request.Add(member::kExcludeDir, r.ExcludeDir);
+  request.Add(member::kCaseSensitive, r.CaseSensitive);
+  request.Add(member::kIncludeFiles, r.IncludeFiles);
+  request.Add(member::kQueryStr, r.QueryStr);
+  request.Add(member::kQueryDir, r.QueryDir);
+  request.Add(member::kIncludeDir, r.IncludeDir);
+  request.Add(member::kQueryFilter, r.QueryFilter);
+  request.Add(member::kWholeWords, r.WholeWords);
   return json::WriteCompact(request);
 }
 

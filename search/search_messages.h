@@ -12,16 +12,19 @@
 
 namespace zelvan {
 
-struct SearchParameters {
-  std::u16string QueryStr, QueryFilter, QueryDir, ExcludeDir;
-  int32_t QueryFrom = 0, QueryCount = 0;
-  bool SpaceOr = false, WholeWords = false, IncludeDir = false, IncludeFiles = false, CaseSensitive = false;
+// What a search asks the application for, as the host gave it: the texts are
+// every UTF-16 unit of the host's text (lone surrogates included), the
+// fields in the order of the exports' parameters.
+struct SearchRequest {
+  std::u16string QueryStr, QueryDir, ExcludeDir, QueryFilter;
+  int32_t QueryCount = 0, QueryFrom = 0;
+  bool SpaceOr = false, WholeWords = false, CaseSensitive = false, IncludeDir = false, IncludeFiles = false;
 };
 
 // The request object, compact, its twelve members always present and always
-// in the same order; every character outside ASCII letters and digits is
-// escaped, so the text is pure ASCII.
-std::u16string WriteSearchRequest(const SearchParameters& p);
+// in the same order; every code unit outside ASCII letters and digits is
+// escaped by itself, so the text is pure ASCII.
+std::u16string WriteSearchRequest(const SearchRequest& r);
 
 // A reply's names in one buffer, each followed by a zero code unit, so that a
 // large reply costs two allocations rather than one per name, and each name

@@ -3,9 +3,8 @@
 #include <windows.h>
 
 #include "contract/search_application.h"
-#include "platform/file_exists.h"
 #include "platform/handles.h"
-#include "service/install_path.h"
+#include "service/application_path.h"
 #include "service/running_probe.h"
 #include "version/file_version.h"
 #include "zelvanlib.h"
@@ -23,8 +22,8 @@ bool ServiceMutexExists() {
 }  // namespace
 
 TVersionRec GetInstalledVersion() {
-  const std::string path = GetInstallPath();
-  if (!IsExistingFile(path)) return {};
+  const std::string path = ApplicationPath();
+  if (path.empty()) return {};
   return ParseVersion(GetFileVersionText(path, "%d.%d.%d.%d"));
 }
 
@@ -34,7 +33,8 @@ bool MeetsVersion(const std::string& versionText) {
 
 int32_t CheckRequirement() {
   if (IsZelvanRunning()) return ServiceMutexExists() ? REQ_READY : REQ_NO_SERVICE_MUTEX;
-  if (!IsExistingFile(GetInstallPath())) return REQ_NOT_INSTALLED;
+  // The program a launch would start is the one that has to be recent enough.
+  if (ApplicationPath().empty()) return REQ_NOT_INSTALLED;
   return MeetsVersion(REQUIRED_VERSION) ? REQ_INSTALLED : REQ_TOO_OLD;
 }
 

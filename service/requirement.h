@@ -9,16 +9,16 @@
 
 namespace zelvan {
 
-// The file version of the installed executable; 0.0.0.0 when it is missing or
-// carries no version block.
+// The file version of the executable LaunchZelvan would start; 0.0.0.0 when
+// there is none or it carries no version block.
 TVersionRec GetInstalledVersion();
 
 // The installed version is at least versionText.
 bool MeetsVersion(const std::string& versionText);
 
 // One of the REQ_ codes of zelvanlib.h. While the application runs only its
-// service mutex is examined; otherwise only the installed path counts (a
-// zelvan.exe beside this module does not).
+// service mutex is examined; otherwise the executable LaunchZelvan would
+// start (zelvan.exe beside this module first, else the installed path).
 int32_t CheckRequirement();
 
 }  // namespace zelvan

@@ -50,7 +50,7 @@ constexpr wchar_t kDir[] = L"C:\\data";
 constexpr wchar_t kFilter[] = L"*.txt";
 
 std::string RequestText() {
-  zelvan::SearchParameters p;
+  zelvan::SearchRequest p;
   p.QueryStr = u"file";
   p.QueryDir = u"C:\\data";
   p.QueryFilter = u"*.txt";

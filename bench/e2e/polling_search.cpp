@@ -18,7 +18,7 @@ std::u16string Wide(const wchar_t* text) {
 }
 
 // The benchmark's service is always up, so there is nothing to launch.
-int Search(const zelvan::SearchParameters& parameters, const zelvan::SearchArguments& arguments) {
+int Search(const zelvan::SearchArguments& arguments) {
   int result = FIND_OK;
   zelvan::TCommReceiver receiver;
   zelvan::TCommunicator endpoint(nullptr);
@@ -31,7 +31,8 @@ int Search(const zelvan::SearchParameters& parameters, const zelvan::SearchArgum
     zelvan::ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
   const DWORD start = GetTickCount();
-  if (!endpoint.SendText(zelvan::SERVER_WINDOW_NAME, zelvan::Utf16ToAnsi(zelvan::WriteSearchRequest(parameters)))) {
+  if (!endpoint.SendText(zelvan::SERVER_WINDOW_NAME,
+                         zelvan::Utf16ToAnsi(zelvan::WriteSearchRequest(arguments.Request)))) {
     return FIND_SEND_FAILED;
   }
   for (;;) {
@@ -52,28 +53,23 @@ int PollingFindW(const wchar_t* queryStr, TFindCallback callback, void* userData
                  const wchar_t* excludeDir, const wchar_t* queryFilter, int queryCount, int queryFrom,
                  ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,
                  ZelvanBool includeFiles, unsigned short timeout) {
-  // The texts go straight into the request: converting them to 8-bit text
-  // and back, as the export does, costs microseconds of a round trip that
-  // takes milliseconds.
-  zelvan::SearchParameters p;
-  p.QueryStr = Wide(queryStr);
-  p.QueryDir = Wide(queryDir);
-  p.ExcludeDir = Wide(excludeDir);
-  p.QueryFilter = Wide(queryFilter);
-  p.QueryCount = queryCount;
-  p.QueryFrom = queryFrom;
-  p.SpaceOr = spaceOr != 0;
-  p.WholeWords = wholeWords != 0;
-  p.CaseSensitive = caseSensitive != 0;
-  p.IncludeDir = includeDir != 0;
-  p.IncludeFiles = includeFiles != 0;
-  zelvan::SearchArguments a;
-  a.Callback = callback;
-  a.UserData = userData;
-  a.Timeout = timeout;
-  a.WideResults = true;
+  const zelvan::SearchArguments a{.Request = {.QueryStr = Wide(queryStr),
+                                              .QueryDir = Wide(queryDir),
+                                              .ExcludeDir = Wide(excludeDir),
+                                              .QueryFilter = Wide(queryFilter),
+                                              .QueryCount = queryCount,
+                                              .QueryFrom = queryFrom,
+                                              .SpaceOr = spaceOr != 0,
+                                              .WholeWords = wholeWords != 0,
+                                              .CaseSensitive = caseSensitive != 0,
+                                              .IncludeDir = includeDir != 0,
+                                              .IncludeFiles = includeFiles != 0},
+                                  .Callback = callback,
+                                  .UserData = userData,
+                                  .Timeout = timeout,
+                                  .WideResults = true};
   try {
-    return Search(p, a);
+    return Search(a);
   } catch (...) {
     return FIND_FAILED;
   }

@@ -26,17 +26,18 @@ const
 
   { Search result codes. }
   FIND_OK = 0;             { the reply arrived in time }
-  FIND_TIMEOUT = 1;        { delivered, but no reply within Timeout }
-  FIND_SERVER_STARTED = 2; { the application was not running; a launch was attempted }
-  FIND_SEND_FAILED = 3;    { the request was not delivered (not running, busy, refused) }
-  FIND_NOT_INSTALLED = 9;  { not running and no executable to launch was found }
+  FIND_TIMEOUT = 1;        { delivered, but no reply within Timeout (the callback gets no files) }
+  FIND_SERVER_STARTED = 2; { this call started the application, which came up and answered in time }
+  FIND_SEND_FAILED = 3;    { not delivered: a started application did not come up in time, or refused }
+  FIND_NOT_INSTALLED = 9;  { not running and no executable to start; returned at once }
   FIND_FAILED = 99;        { any other failure, a failing callback included }
 
-  { CheckRequirement result codes. }
+  { CheckRequirement result codes. While the application does not run, the executable
+    LaunchZelvan would start (zelvan.exe beside the DLL, else the installed one) decides. }
   REQ_READY = 0;             { running, service mutex present }
-  REQ_INSTALLED = 2;         { not running; installed version is recent enough }
-  REQ_TOO_OLD = 4;           { not running; installed version is too old }
-  REQ_NOT_INSTALLED = 9;     { not running; no installed executable }
+  REQ_INSTALLED = 2;         { not running; that executable's version is recent enough }
+  REQ_TOO_OLD = 4;           { not running; that executable's version is too old }
+  REQ_NOT_INSTALLED = 9;     { not running; no executable to start }
   REQ_NO_SERVICE_MUTEX = 10; { running, but its service mutex is missing }
 
 type
@@ -63,7 +64,7 @@ function _Find(QueryStr: PAnsiChar; Callback: TFindCallback; UserData: Pointer; 
   QueryFilter: PAnsiChar; QueryCount, QueryFrom: Integer; SpaceOr, WholeWords, CaseSensitive, IncludeDir,
   IncludeFiles: Boolean; Timeout: Word): Integer; stdcall; external ZelvanDll name '_Find';
 
-{ UTF-16 texts in (they travel in the system ANSI code page); UTF-16 names out. }
+{ UTF-16 texts in, sent as they stand (every UTF-16 unit); UTF-16 names out. }
 function FindW(QueryStr: PWideChar; Callback: TFindCallback; UserData: Pointer; QueryDir, ExcludeDir,
   QueryFilter: PWideChar; QueryCount, QueryFrom: Integer; SpaceOr, WholeWords, CaseSensitive, IncludeDir,
   IncludeFiles: Boolean; Timeout: Word): Integer; stdcall; external ZelvanDll name 'FindW';

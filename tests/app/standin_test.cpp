@@ -62,8 +62,8 @@ std::optional<std::string> Ask(const std::string& request) {
   return reply;
 }
 
-SearchReply Search(const SearchParameters& parameters) {
-  const auto reply = Ask(Utf16ToAnsi(WriteSearchRequest(parameters)));
+SearchReply Search(const SearchRequest& request) {
+  const auto reply = Ask(Utf16ToAnsi(WriteSearchRequest(request)));
   if (!reply) {
     ADD_FAILURE() << "no reply";
     return {};
@@ -85,7 +85,7 @@ std::vector<std::u16string> Utf16(const std::vector<std::wstring>& paths) {
 
 struct EndToEndCase {
   const char* what;
-  SearchParameters parameters;
+  SearchRequest request;
   std::vector<std::wstring> expected;  // relative to the root
   int32_t total;
 };
@@ -104,7 +104,7 @@ TEST(StandInTest, AnswersSearchesOverTheFixtureTree) {
        {L"docs\\readme.md", L"notes.txt"},
        2},
       {"case-sensitive",
-       {.QueryStr = u"Report", .QueryDir = root, .IncludeFiles = true, .CaseSensitive = true},
+       {.QueryStr = u"Report", .QueryDir = root, .CaseSensitive = true, .IncludeFiles = true},
        {L"Report-2024.md"},
        1},
       {"whole words",
@@ -112,20 +112,20 @@ TEST(StandInTest, AnswersSearchesOverTheFixtureTree) {
        {L"archive\\old report.txt", L"docs\\reports\\q1 report.txt", wide},
        3},
       {"folders only", {.QueryStr = u"report", .QueryDir = root, .IncludeDir = true}, {L"docs\\reports"}, 1},
-      {"filter", {.QueryFilter = u"*.md", .QueryDir = root}, {L"docs\\readme.md", L"Report-2024.md"}, 2},
+      {"filter", {.QueryDir = root, .QueryFilter = u"*.md"}, {L"docs\\readme.md", L"Report-2024.md"}, 2},
       {"relative folder", {.QueryStr = u"readme", .QueryDir = u"docs"}, {L"docs\\readme.md"}, 1},
       {"excluded folder",
        {.QueryStr = u"report", .QueryDir = root, .ExcludeDir = root + u"\\archive", .IncludeFiles = true},
        std::vector<std::wstring>(allReports.begin() + 1, allReports.end()),
        4},
       {"page",
-       {.QueryStr = u"report", .QueryDir = root, .QueryFrom = 1, .QueryCount = 2},
+       {.QueryStr = u"report", .QueryDir = root, .QueryCount = 2, .QueryFrom = 1},
        std::vector<std::wstring>(allReports.begin() + 1, allReports.begin() + 3),
        5},
   };
   RunningApp app(tree.root());
   for (const auto& c : cases) {
-    const SearchReply reply = Search(c.parameters);
+    const SearchReply reply = Search(c.request);
     EXPECT_EQ(reply.Names.ToVector(), Utf16(tree.Paths(c.expected))) << c.what;
     EXPECT_EQ(reply.Total, c.total) << c.what;
   }

@@ -161,22 +161,20 @@ TEST_F(SearchTest, FindDReadsTheLowByteOfWideResults) {
   }
 }
 
-// Texts outside ASCII travel through the system ANSI code page.
+// FindA's and FindD's texts outside ASCII travel through the system ANSI
+// code page.
 struct QueryCharacterCase {
   const char* label;
   SearchEntry entry;
-  std::u16string wideQuery;  // for FindW
-  std::string ansiQuery;     // for the others
+  std::string ansiQuery;
   std::string sent;
 };
 
 const QueryCharacterCase kQueryCharacters[] = {
-    {"AnsiByteE9", kFindA, u"", "caf\xE9", "caf\\u00e9"},
-    {"CountedByteE9", kFindD, u"", "caf\xE9", "caf\\u00e9"},
-    {"AnsiEuroSign", kFindA, u"", "\x80", "\\u20ac"},
-    {"WideInCodePage", kFindW, u"caf\u00E9", "", "caf\\u00e9"},
-    {"WideBestFit", kFindW, u"\u0141odz", "", "Lodz"},
-    {"WideWithoutCounterpart", kFindW, u"a\u4E2Db", "", "a\\u003fb"},
+    {"AnsiByteE9", kFindA, "caf\xE9", "caf\\u00e9"},
+    {"CountedByteE9", kFindD, "caf\xE9", "caf\\u00e9"},
+    {"AnsiEuroSign", kFindA, "\x80", "\\u20ac"},
+    {"CountedEuroSign", kFindD, "\x80", "\\u20ac"},
 };
 
 class QueryCharacters : public SearchTest, public testing::WithParamInterface<QueryCharacterCase> {};
@@ -184,26 +182,62 @@ class QueryCharacters : public SearchTest, public testing::WithParamInterface<Qu
 TEST_P(QueryCharacters, SentThroughTheAnsiCodePage) {
   if (GetACP() != 1252) GTEST_SKIP() << "expectations are for code page 1252";
   const QueryCharacterCase& c = GetParam();
-  const CountedBlock counted(c.ansiQuery);
+  const TextArgument query(c.entry.form, c.ansiQuery.c_str());
   ResultCapture capture;
-  SearchSlots slots = CapturingSlots(capture);
-  switch (c.entry.form) {
-    case TextForm::Wide:
-      slots.queryStr = c.wideQuery.c_str();
-      break;
-    case TextForm::Counted:
-      slots.queryStr = counted.chars();
-      break;
-    case TextForm::Ansi:
-      slots.queryStr = c.ansiQuery.c_str();
-      break;
-  }
+  SearchSlots slots = CapturingSlots(capture, query.get());
   capture.wide = WideNames(c.entry, slots);
   EXPECT_EQ(SentRequest(c.entry, slots), RequestText({.queryStr = c.sent}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, QueryCharacters, testing::ValuesIn(kQueryCharacters),
                          [](const testing::TestParamInfo<QueryCharacterCase>& info) { return info.param.label; });
+
+// FindW's texts go into the request as they stand, whatever the code page
+// holds: each UTF-16 unit its own escape, both halves of a pair and lone
+// halves alike.
+TEST_F(SearchTest, FindWSendsEveryUnitOfItsTexts) {
+  const std::u16string query = u"\u4E2D\u76EE\U0001F600";
+  const std::u16string dir = u"C:\\\u4E2D\u76EE\\\U0001F600";
+  const std::u16string exclude = {0xD83D, u'x', 0xDE00};
+  const std::u16string filter = u"*\u4E2D*\u76EE\U0001F600.txt";
+  ResultCapture capture;
+  capture.wide = true;
+  SearchSlots slots = CapturingSlots(capture, query.c_str());
+  slots.queryDir = dir.c_str();
+  slots.excludeDir = exclude.c_str();
+  slots.queryFilter = filter.c_str();
+  EXPECT_EQ(SentRequest(kFindW, slots), RequestText({.queryStr = "\\u4e2d\\u76ee\\ud83d\\ude00",
+                                                     .queryDir = "C\\u003a\\\\\\u4e2d\\u76ee\\\\\\ud83d\\ude00",
+                                                     .excludeDir = "\\ud83dx\\ude00",
+                                                     .queryFilter = "\\u002a\\u4e2d\\u002a\\u76ee\\ud83d\\ude00"
+                                                                    "\\u002etxt"}));
+  EXPECT_EQ(capture.calls.size(), 1u);
+}
+
+struct WideQueryCase {
+  const char* label;
+  std::u16string query;
+  std::string sent;
+};
+
+// Characters that a trip through the code page would have changed.
+const WideQueryCase kWideQueries[] = {
+    {"InCodePage", u"caf\u00E9", "caf\\u00e9"},       {"WouldBeBestFit", u"\u0141odz", "\\u0141odz"},
+    {"WithoutCounterpart", u"a\u4E2Db", "a\\u4e2db"}, {"LoneHighHalfAtTheEnd", {u'a', 0xD800}, "a\\ud800"},
+    {"LoneLowHalfFirst", {0xDC00, u'a'}, "\\udc00a"}, {"HalvesReversed", {0xDE00, 0xD83D}, "\\ude00\\ud83d"},
+};
+
+class WideQueries : public SearchTest, public testing::WithParamInterface<WideQueryCase> {};
+
+TEST_P(WideQueries, SentUnitByUnit) {
+  const WideQueryCase& c = GetParam();
+  ResultCapture capture;
+  capture.wide = true;
+  EXPECT_EQ(SentRequest(kFindW, CapturingSlots(capture, c.query.c_str())), RequestText({.queryStr = c.sent}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WideQueries, testing::ValuesIn(kWideQueries),
+                         [](const testing::TestParamInfo<WideQueryCase>& info) { return info.param.label; });
 
 // Names the code page holds, best-fit names and names it cannot express.
 TEST_F(SearchTest, NamesKeepEveryCharacterWideAndTheCodePageAnsi) {

@@ -1,22 +1,26 @@
-// A search that finds no application endpoint: the launch attempt, and the
-// result when the endpoint shows up only after the presence test.
+// A search that finds no application endpoint: the launch attempt, the wait
+// for the launched application's window, and the result.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "contract/search_application.h"
+#include "platform/handles.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
+#include "tests/support/test_process.h"
 #include "tests/support/test_registry.h"
 
 namespace zelvan::test {
 namespace {
 
 const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
+const SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
 
 // The peer started with " -tray" only notes the launch beside itself.
 std::string LaunchesOf(const std::string& program) { return program + ".launches"; }
@@ -35,20 +39,36 @@ int LaunchCount(const std::string& program, DWORD waitMs) {
 }
 
 // Starts the peer when the search names its endpoint, which comes after the
-// presence test and the launch and before the send.
+// presence test and the launch and before the send: on a thread of its own,
+// so that its window comes up while the search goes on, as a launched
+// application's does.
 struct LatePeer {
   static LatePeer* active;
+  std::thread starting;
   std::unique_ptr<ScriptedPeer> peer;
   PeerScript script;
 
+  // The peer, once it has come up; null when it was never started.
+  ScriptedPeer* Started() {
+    if (starting.joinable()) starting.join();
+    return peer.get();
+  }
+
   static LRESULT CALLBACK OnSentMessage(int code, WPARAM wParam, LPARAM lParam) {
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && active && !active->peer && sent->message == WM_SETTEXT && sent->lParam) {
+    if (code == HC_ACTION && active && !active->starting.joinable() && sent->message == WM_SETTEXT && sent->lParam) {
       const std::string title = reinterpret_cast<const char*>(sent->lParam);
       char className[64] = {};
       GetClassNameA(sent->hwnd, className, sizeof className);
       if (std::string(className) == "TPUtilWindow" && title.size() > 1 && title[0] == 'T') {
-        active->peer = std::make_unique<ScriptedPeer>(active->script);
+        LatePeer* late = active;
+        late->starting = std::thread([late] {
+          try {
+            late->peer = std::make_unique<ScriptedPeer>(late->script);
+          } catch (const std::exception& e) {
+            ADD_FAILURE() << "the late peer did not start: " << e.what();
+          }
+        });
       }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -58,25 +78,29 @@ LatePeer* LatePeer::active = nullptr;
 
 enum class Installed { Nothing, BesideLibrary, InRegistry };
 
+// The launched peer only notes its start and never brings a window up; a late
+// peer, started when the search names its endpoint, brings one up in its
+// place.
 struct LaunchCase {
   const char* label;
   Installed installed;
-  bool peerAppears;
+  bool latePeer;
   int32_t result;
 };
 
 const LaunchCase kLaunchCases[] = {
-    {"AbsentNothingInstalled", Installed::Nothing, false, 3},
-    {"AbsentBesideLibrary", Installed::BesideLibrary, false, 3},
-    {"AbsentInRegistry", Installed::InRegistry, false, 3},
-    {"AppearsNothingInstalled", Installed::Nothing, true, 9},
-    {"AppearsBesideLibrary", Installed::BesideLibrary, true, 2},
-    {"AppearsInRegistry", Installed::InRegistry, true, 2},
+    {"NothingInstalled", Installed::Nothing, false, 9},
+    {"NothingInstalledNothingNamed", Installed::Nothing, true, 9},
+    {"NoWindowBesideLibrary", Installed::BesideLibrary, false, 3},
+    {"NoWindowInRegistry", Installed::InRegistry, false, 3},
+    {"WindowComesBesideLibrary", Installed::BesideLibrary, true, 2},
+    {"WindowComesInRegistry", Installed::InRegistry, true, 2},
 };
 
 class LaunchTest : public SearchTest, public testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(LaunchTest, ResultLaunchAndCallback) {
+  constexpr DWORD kTimeout = 3000;
   const LaunchCase& c = GetParam();
   const SearchLibrary library;
   const ScratchDir installDir;
@@ -89,25 +113,34 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
 
   LatePeer late;
   late.script.reply = R"({"count":1,"results":[{"FileName":"found"}]})";
-  LatePeer::active = c.peerAppears ? &late : nullptr;
+  LatePeer::active = c.latePeer ? &late : nullptr;
   const HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, &LatePeer::OnSentMessage, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
   ResultCapture capture;
-  SearchSlots slots;
-  slots.queryStr = "query";
-  slots.callback = &ResultCapture::Callback;
-  slots.userData = &capture;
+  SearchSlots slots = CapturingSlots(capture, "query", kTimeout);
+  const DWORD start = GetTickCount();
   const int32_t result = library.Call(kFindA, slots);
+  const DWORD took = Since(start);
   UnhookWindowsHookEx(hook);
   LatePeer::active = nullptr;
 
   EXPECT_EQ(result, c.result);
-  EXPECT_EQ(late.peer != nullptr, c.peerAppears);
-  if (c.peerAppears) {
+  // Nothing to start: no endpoint named, nothing sent, no waiting.
+  ScriptedPeer* const peer = late.Started();
+  EXPECT_EQ(peer != nullptr, c.result == 2);
+  if (c.result == 9) {
+    EXPECT_LT(took, kTimeout / 2);
+  }
+  // The window never came: the whole time limit was waited for it.
+  if (c.result == 3) {
+    EXPECT_GT(took, kTimeout);
+    EXPECT_LT(took, kTimeout + 3000);
+  }
+  if (c.result == 2) {
     ASSERT_EQ(capture.calls.size(), 1u);
     EXPECT_EQ(capture.calls[0].ansiNames, std::vector<std::string>{"found"});
-    if (late.peer) {
-      EXPECT_EQ(late.peer->Requests().size(), 1u);
+    if (peer) {
+      EXPECT_EQ(peer->Requests().size(), 1u);
     }
   } else {
     EXPECT_TRUE(capture.calls.empty());
@@ -119,6 +152,68 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchTest, testing::ValuesIn(kLaunchCases),
                          [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.label; });
+
+// A folder whose name, and files whose names, the ANSI code page cannot
+// spell; removed with the wide calls that can name them.
+class WideTree {
+ public:
+  explicit WideTree(const ScratchDir& scratch)
+      : root_(std::wstring(scratch.path().begin(), scratch.path().end()) + L"\u4E2D\u76EE") {
+    CreateDirectoryW(root_.c_str(), nullptr);
+    for (const wchar_t* name : kNames) {
+      const UniqueKernelHandle file(
+          CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (file.get() == INVALID_HANDLE_VALUE) ADD_FAILURE() << "cannot create a file of the tree";
+    }
+  }
+  ~WideTree() {
+    for (const wchar_t* name : kNames) DeleteFileW(Path(name).c_str());
+    RemoveDirectoryW(root_.c_str());
+  }
+  const std::wstring& root() const { return root_; }
+  std::wstring Path(const wchar_t* name) const { return root_ + L"\\" + name; }
+
+  static constexpr const wchar_t* kNames[] = {L"\u4E2D notes.txt", L"plain notes.txt", L"\u4E2D notes.md"};
+
+ private:
+  std::wstring root_;
+};
+
+// Ends the application a search started, through its running marker.
+void CloseStartedApplication() {
+  const HWND marker = WaitForWindow(nullptr, kRunningMarkerTitle, 5000);
+  if (!marker) return;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(marker, &processId);
+  const UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+  PostMessageA(marker, WM_CLOSE, 0, 0);
+  if (process) WaitForSingleObject(process.get(), 20000);
+}
+
+// The documented set-up, the stand-in beside the DLL and not running: the
+// first search starts it, waits for it and gets its files, through a folder
+// and a filter that only UTF-16 can spell.
+TEST_F(SearchTest, StartsTheStandInBesideTheLibraryAndGetsItsFiles) {
+  const SearchLibrary library;
+  library.dir().Copy(HelperProgram("ZELVAN_TEST_APP", BinDir() + "..\\app\\zelvan.exe"), "zelvan.exe");
+  const ScratchDir scratch;
+  const WideTree tree(scratch);
+  const std::u16string dir(tree.root().begin(), tree.root().end());
+  ResultCapture capture;
+  capture.wide = true;
+  SearchSlots slots = CapturingSlots(capture, u"notes", 30000);
+  slots.queryDir = dir.c_str();
+  slots.queryFilter = u"*\u4E2D*.txt";
+  slots.includeFiles = 1;
+  const int32_t result = library.Call(kFindW, slots);
+  CloseStartedApplication();
+
+  EXPECT_EQ(result, 2);
+  ASSERT_EQ(capture.calls.size(), 1u);
+  const std::wstring expected = tree.Path(WideTree::kNames[0]);
+  EXPECT_EQ(capture.calls[0].wideNames, std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
+  EXPECT_EQ(capture.calls[0].total, 1);
+}
 
 // A running application is not launched again.
 TEST_F(SearchTest, NoLaunchWhileTheEndpointIsPresent) {

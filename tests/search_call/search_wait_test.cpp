@@ -198,6 +198,48 @@ TEST_P(SentDuringWait, IsHandledAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Senders, SentDuringWait, testing::ValuesIn(kSenders),
                          [](const testing::TestParamInfo<SenderCase>& info) { return info.param.label; });
 
+// The wait for a launched application's window sleeps as the wait for the
+// reply does: it handles a message another thread sends while it lasts and
+// leaves the thread's posted messages queued. The launched program here only
+// notes its start and never brings a window up.
+TEST_F(SearchTest, WaitForALaunchedApplicationSleepsAsTheReplyWaitDoes) {
+  constexpr DWORD kSendDelay = 300;
+  constexpr DWORD kTimeout = 2000;
+  const SearchLibrary library;
+  library.dir().Copy(PeerProgram(), kApplicationFileName);
+  OtherWindow other;
+  ASSERT_TRUE(other.get());
+  ASSERT_TRUE(PostMessageA(other.get(), kPosted, 0, 0));
+  bool answered = false;
+  std::thread sender([&] {
+    Sleep(kSendDelay);
+    answered = SendMessageTimeoutA(other.get(), kSentByThread, 0, 0, SMTO_NORMAL, 5000, nullptr) != 0;
+  });
+
+  ResultCapture capture;
+  const DWORD start = GetTickCount();
+  const double before = ThreadProcessorMs();
+  const int32_t result = library.Call(kFindA, CapturingSlots(capture, "query", kTimeout));
+  const double used = ThreadProcessorMs() - before;
+  const DWORD took = Since(start);
+  sender.join();
+
+  EXPECT_EQ(result, 3);
+  EXPECT_GT(took, kTimeout);
+  EXPECT_TRUE(capture.calls.empty());
+  // Looking for the window now and then costs a little; a wait that spun
+  // would use the whole time limit.
+  EXPECT_LE(used, 250.0) << "ms of processor on the calling thread over the 2 s wait";
+  EXPECT_TRUE(answered);
+  ASSERT_EQ(other.handled.size(), 1u);
+  EXPECT_LT(other.handled[0].tick - start, kSendDelay + 1000);
+  EXPECT_EQ(other.dispatched, 0);
+  EXPECT_EQ(Drain(other.get(), kPosted), 1);
+  // The launched program has noted its start and ended by now, so that its
+  // folder can go.
+  Sleep(500);
+}
+
 // Messages of the search's own window that are not the reply are all taken
 // before the search sleeps: one left queued is no longer new and would not
 // wake it, and the reply behind it would wait for the time limit.

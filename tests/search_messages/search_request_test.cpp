@@ -16,7 +16,7 @@ TEST(SearchRequestTest, WritesEveryMemberEvenWhenEmpty) {
 }
 
 TEST(SearchRequestTest, PutsEachParameterInItsMember) {
-  SearchParameters p;
+  SearchRequest p;
   p.QueryStr = u"q";
   p.QueryFilter = u"f";
   p.QueryDir = u"d";
@@ -38,7 +38,7 @@ struct QueryTextCase {
 class QueryTextTest : public testing::TestWithParam<QueryTextCase> {};
 
 TEST_P(QueryTextTest, EscapesAllButLettersAndDigits) {
-  SearchParameters p;
+  SearchRequest p;
   p.QueryStr = GetParam().query;
   const std::u16string request = WriteSearchRequest(p);
   EXPECT_NE(request.find(u",\"QueryStr\":\"" + GetParam().written + u"\",\"QueryDir\":"), std::u16string::npos)
@@ -62,7 +62,7 @@ TEST(SearchRequestTest, KeepsMemberOrderForEveryFlagCombination) {
                                   u"ExcludeDir", u"CaseSensitive", u"IncludeFiles", u"QueryStr",
                                   u"QueryDir",   u"IncludeDir",    u"QueryFilter",  u"WholeWords"};
   for (int bits = 0; bits < 32; ++bits) {
-    SearchParameters p;
+    SearchRequest p;
     p.SpaceOr = bits & 1;
     p.WholeWords = bits & 2;
     p.IncludeDir = bits & 4;

@@ -21,9 +21,11 @@ struct VersionCase {
 
 class InstalledVersionTest : public testing::TestWithParam<VersionCase> {};
 
-// This program carries a version block of its own (7.6.5.4): an empty or
-// missing path must not fall back to it.
-TEST_P(InstalledVersionTest, ReadsOnlyTheRegisteredFile) {
+// No zelvan.exe lies beside this program, so the registered file counts
+// (the exports' tests put one beside a copy of the DLL). This program
+// carries a version block of its own (7.6.5.4): an empty or missing path
+// must not fall back to it.
+TEST_P(InstalledVersionTest, ReadsTheRegisteredFileWhenNothingLiesBeside) {
   const VersionCase& c = GetParam();
   std::optional<std::string> value = c.registered;
   if (value && !value->empty()) value = BinDir() + *value;

@@ -20,19 +20,24 @@ constexpr char kMissing[] = "<missing>";
 
 struct InstalledCase {
   const char* name;
+  const char* beside;  // beside the library as zelvan.exe: null for nothing, a fixture or kDirectory
   const char* registered;
   DWORD type;
   int expected;
 };
 
-// Not running: only the registered executable and its version count, even
-// with a current zelvan.exe beside the library.
+// Not running: the executable LaunchZelvan would start decides, zelvan.exe
+// beside the library when it is a file, else the registered one.
 class NotRunningTest : public testing::TestWithParam<InstalledCase> {};
 
-TEST_P(NotRunningTest, JudgesTheInstallation) {
+TEST_P(NotRunningTest, JudgesTheExecutableALaunchWouldStart) {
   const InstalledCase& c = GetParam();
   const ScratchDir dir;
-  dir.Copy(BinDir() + "fixture_v1_0_2_0.exe", kApplicationFileName);
+  if (c.beside && std::string(c.beside) == kDirectory) {
+    dir.MakeDir(kApplicationFileName);
+  } else if (c.beside) {
+    dir.Copy(BinDir() + c.beside, kApplicationFileName);
+  }
   const LibraryCopy library(dir);
   const std::string registered = c.registered;
   std::optional<std::string> value = BinDir() + registered;
@@ -46,17 +51,31 @@ TEST_P(NotRunningTest, JudgesTheInstallation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Installations, NotRunningTest,
-    testing::Values(InstalledCase{"Exactly1_0_1_235", "fixture_v1_0_1_235.exe", REG_SZ, REQ_INSTALLED},
-                    InstalledCase{"Newer1_0_2_0", "fixture_v1_0_2_0.exe", REG_SZ, REQ_INSTALLED},
-                    InstalledCase{"Older1_0_1_234", "fixture_v1_0_1_234.exe", REG_SZ, REQ_TOO_OLD},
-                    InstalledCase{"NoVersionBlock", "fixture_unversioned.exe", REG_SZ, REQ_TOO_OLD},
-                    // Versions compare as signed 64-bit numbers: a major of 32768 or more sorts low.
-                    InstalledCase{"Major65535SortsLow", "fixture_v65535_0_0_1.exe", REG_SZ, REQ_TOO_OLD},
-                    InstalledCase{"ExpandableValue", "fixture_v1_0_1_235.exe", REG_EXPAND_SZ, REQ_NOT_INSTALLED},
-                    InstalledCase{"NoValue", kNoValue, REG_SZ, REQ_NOT_INSTALLED},
-                    InstalledCase{"EmptyValue", kEmpty, REG_SZ, REQ_NOT_INSTALLED},
-                    InstalledCase{"Directory", kDirectory, REG_SZ, REQ_NOT_INSTALLED},
-                    InstalledCase{"MissingFile", kMissing, REG_SZ, REQ_NOT_INSTALLED}),
+    testing::Values(
+        InstalledCase{"Exactly1_0_1_235", nullptr, "fixture_v1_0_1_235.exe", REG_SZ, REQ_INSTALLED},
+        InstalledCase{"Newer1_0_2_0", nullptr, "fixture_v1_0_2_0.exe", REG_SZ, REQ_INSTALLED},
+        InstalledCase{"Older1_0_1_234", nullptr, "fixture_v1_0_1_234.exe", REG_SZ, REQ_TOO_OLD},
+        InstalledCase{"NoVersionBlock", nullptr, "fixture_unversioned.exe", REG_SZ, REQ_TOO_OLD},
+        // Versions compare as signed 64-bit numbers: a major of 32768 or more sorts low.
+        InstalledCase{"Major65535SortsLow", nullptr, "fixture_v65535_0_0_1.exe", REG_SZ, REQ_TOO_OLD},
+        InstalledCase{"ExpandableValue", nullptr, "fixture_v1_0_1_235.exe", REG_EXPAND_SZ, REQ_NOT_INSTALLED},
+        InstalledCase{"NoValue", nullptr, kNoValue, REG_SZ, REQ_NOT_INSTALLED},
+        InstalledCase{"EmptyValue", nullptr, kEmpty, REG_SZ, REQ_NOT_INSTALLED},
+        InstalledCase{"Directory", nullptr, kDirectory, REG_SZ, REQ_NOT_INSTALLED},
+        InstalledCase{"MissingFile", nullptr, kMissing, REG_SZ, REQ_NOT_INSTALLED},
+        // The layout the README recommends: the application beside the DLL, nothing registered.
+        InstalledCase{"BesideAlone1_0_1_235", "fixture_v1_0_1_235.exe", kNoValue, REG_SZ, REQ_INSTALLED},
+        InstalledCase{"BesideAlone1_0_1_234", "fixture_v1_0_1_234.exe", kNoValue, REG_SZ, REQ_TOO_OLD},
+        InstalledCase{"BesideAloneUnversioned", "fixture_unversioned.exe", kNoValue, REG_SZ, REQ_TOO_OLD},
+        InstalledCase{"BesideWithMissingRegistered", "fixture_v1_0_2_0.exe", kMissing, REG_SZ, REQ_INSTALLED},
+        // Beside wins over the registry either way round.
+        InstalledCase{"OldBesideNewRegistered", "fixture_v1_0_1_234.exe", "fixture_v1_0_2_0.exe", REG_SZ, REQ_TOO_OLD},
+        InstalledCase{"NewBesideOldRegistered", "fixture_v1_0_2_0.exe", "fixture_v1_0_1_234.exe", REG_SZ,
+                      REQ_INSTALLED},
+        // A directory of that name is no executable: the registered one counts.
+        InstalledCase{"DirectoryBesideNewRegistered", kDirectory, "fixture_v1_0_1_235.exe", REG_SZ, REQ_INSTALLED},
+        InstalledCase{"DirectoryBesideOldRegistered", kDirectory, "fixture_v1_0_1_234.exe", REG_SZ, REQ_TOO_OLD},
+        InstalledCase{"DirectoryBesideNothingRegistered", kDirectory, kNoValue, REG_SZ, REQ_NOT_INSTALLED}),
     [](const auto& info) { return std::string(info.param.name); });
 
 enum class ServiceObject { kNone, kMutex, kEventUnderMutexName };

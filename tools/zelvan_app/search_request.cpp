@@ -30,33 +30,33 @@ bool Flag(const json::Value& request, std::u16string_view name) { return Member(
 SearchOptions ReadSearchRequest(std::u16string_view request, const std::wstring& defaultFolder) {
   const json::Value value = json::Parse(request);
   if (value.kind() != json::Kind::kObject) throw std::invalid_argument("the request is not a JSON object");
-  if (Member(value, u"cmd").AsInt64() != CMD_SEARCH) throw std::invalid_argument("the request is not a search");
+  if (Member(value, member::kCmd).AsInt64() != CMD_SEARCH) throw std::invalid_argument("the request is not a search");
 
   SearchOptions options;
-  const std::wstring dir = Text(value, u"QueryDir");
+  const std::wstring dir = Text(value, member::kQueryDir);
   options.root = dir.empty() ? defaultFolder : NormalizeFolder(dir, defaultFolder);
-  for (const auto& excluded : SplitList(Text(value, u"ExcludeDir"), L';')) {
+  for (const auto& excluded : SplitList(Text(value, member::kExcludeDir), L';')) {
     options.excluded.push_back(NormalizeFolder(excluded, options.root));
   }
-  options.query = Text(value, u"QueryStr");
-  options.wordOptions = {.anyWord = Flag(value, u"SpaceOr"),
-                         .wholeWords = Flag(value, u"WholeWords"),
-                         .caseSensitive = Flag(value, u"CaseSensitive")};
-  options.filter = Text(value, u"QueryFilter");
-  options.includeDirs = Flag(value, u"IncludeDir");
-  options.includeFiles = Flag(value, u"IncludeFiles") || !options.includeDirs;
-  options.first = Member(value, u"QueryFrom").AsInt64();
-  options.limit = Member(value, u"QueryCount").AsInt64();
+  options.query = Text(value, member::kQueryStr);
+  options.wordOptions = {.anyWord = Flag(value, member::kSpaceOr),
+                         .wholeWords = Flag(value, member::kWholeWords),
+                         .caseSensitive = Flag(value, member::kCaseSensitive)};
+  options.filter = Text(value, member::kQueryFilter);
+  options.includeDirs = Flag(value, member::kIncludeDir);
+  options.includeFiles = Flag(value, member::kIncludeFiles) || !options.includeDirs;
+  options.first = Member(value, member::kQueryFrom).AsInt64();
+  options.limit = Member(value, member::kQueryCount).AsInt64();
   return options;
 }
 
 std::u16string WriteSearchReply(const SearchOutcome& outcome) {
   json::Value reply;
-  reply.Add(u"count", outcome.total);
-  json::Value& results = reply.Add(u"results", json::Value::MakeArray());
+  reply.Add(member::kCount, outcome.total);
+  json::Value& results = reply.Add(member::kResults, json::Value::MakeArray());
   for (const auto& name : outcome.names) {
     json::Value entry;
-    entry.Add(u"FileName", ToUtf16(name));
+    entry.Add(member::kFileName, ToUtf16(name));
     results.Append(std::move(entry));
   }
   return json::WriteCompact(reply);

@@ -1,0 +1,36 @@
+#include "search/endpoint_wait.h"
+
+#include <algorithm>
+
+namespace zelvan {
+namespace {
+
+// Sleeps until a message is sent to one of the thread's windows or posted to
+// its queue after the last peek, or for at most ms. Whatever a peek has left
+// queued for the host's windows is no longer new, so each such message wakes
+// the sleep at most once (MWMO_INPUTAVAILABLE would wake it on them every
+// time); the host's timers, paints and input do not wake it at all. Between
+// an empty peek and this call nothing but the tick count is read, so a
+// message arriving in between still ends the sleep. Not alertable: the host's
+// queued APCs must not run inside a search.
+void SleepUntilNewMessage(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0); }
+
+}  // namespace
+
+bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
+  for (;;) {
+    MSG message;
+    const bool got = PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) != 0;
+    if (got) endpoint.Dispatch(message);
+    if (done()) return true;
+    // Unsigned subtraction stays right across the counter's wrap. Tested after
+    // every peek, so what is already queued as the time runs out is taken.
+    const DWORD elapsed = GetTickCount() - limit.start;
+    if (elapsed > limit.ms) return false;
+    // Only an empty peek sleeps: whatever else is queued for us is taken
+    // first. +1: the time is up only once elapsed exceeds the limit.
+    if (!got) SleepUntilNewMessage(std::min(limit.ms - elapsed + 1, pollMs));
+  }
+}
+
+}  // namespace zelvan

@@ -194,20 +194,22 @@ std::string LastLine(const std::string& out) {
 TEST(ZelvanFindOutputTest, SummaryCountsNamesAndMatches) {
   struct SummaryCase {
     const char* options;
+    const char* query;
     std::string summary;
   };
   const std::string all = std::to_string(kCommonMatches);
   const SummaryCase cases[] = {
-      {"", "-- " + all + " names delivered, " + all + " matches in all\r\n"},
-      {"-n 1", "-- 1 name delivered, " + all + " matches in all\r\n"},
+      {"", kCommonWord, "-- " + all + " names delivered, " + all + " matches in all\r\n"},
+      {"-n 1", kCommonWord, "-- 1 name delivered, " + all + " matches in all\r\n"},
       // No limit of the tool's own: the stand-in delivers every match.
-      {"-n 0", "-- " + all + " names delivered, " + all + " matches in all\r\n"},
-      {"--from 100", "-- 0 names delivered, " + all + " matches in all\r\n"},
+      {"-n 0", kCommonWord, "-- " + all + " names delivered, " + all + " matches in all\r\n"},
+      {"--from 100", kCommonWord, "-- 0 names delivered, " + all + " matches in all\r\n"},
+      {"--filter *.txt", "", "-- " + all + " names delivered, " + all + " matches in all\r\n"},
   };
   NamedTree tree;
   ASSERT_TRUE(tree.Usable());
   for (const SummaryCase& c : cases) {
-    EXPECT_EQ(LastLine(SearchIntoPipe(tree, c.options, kCommonWord)), c.summary) << c.options;
+    EXPECT_EQ(LastLine(SearchIntoPipe(tree, c.options, c.query)), c.summary) << c.options;
   }
 }
 

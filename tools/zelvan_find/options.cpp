@@ -9,7 +9,7 @@
 namespace zelvan::cli {
 
 const char kUsage[] =
-    "usage: zelvan-find [options] [--] QUERY...\n"
+    "usage: zelvan-find [options] [--] QUERY...   (QUERY may be left out with --filter)\n"
     "  -d, --dir DIR          search below DIR\n"
     "  -x, --exclude DIR      skip DIR and everything below it\n"
     "  -f, --filter LIST      only names matching LIST, e.g. \"*.txt;*.md\"\n"
@@ -99,7 +99,10 @@ Options ParseOptions(const std::vector<std::wstring>& args) {
     if (!o.query.empty()) o.query += L' ';
     o.query += w;
   }
-  if (o.query.empty() && !o.check && !o.help && !o.version) throw std::invalid_argument("no query given");
+  // A filter alone is a search too: every name it answers.
+  if (o.query.empty() && o.filter.empty() && !o.check && !o.help && !o.version) {
+    throw std::invalid_argument("no query given");
+  }
   return o;
 }
 

@@ -6,12 +6,16 @@ JOBS ?= $(shell nproc)
 NATIVE := build/native
 WIN32 := build/win32
 WIN64 := build/win64
+DEMO := build/demo
 
-.PHONY: deps test test-native test-win32 test-win64 build-native build-win32 build-win64 dist package demo bench \
+.PHONY: deps demo-deps test test-native test-win32 test-win64 build-native build-win32 build-win64 dist package demo bench \
 	fuzz clean
 
 deps:
 	@scripts/install_deps.sh
+
+demo-deps:
+	@scripts/install_deps.sh --demo
 
 $(NATIVE)/CMakeCache.txt: | deps
 	cmake --preset native >/dev/null
@@ -68,9 +72,14 @@ bench:
 	$(MAKE) $(WIN32)/CMakeCache.txt && NATIVE_READ_RATE_FILE=build/bench/native_read_rate.txt scripts/bench_e2e.sh
 
 # The main command: a real search through the DLL, the CLI and the stand-in
-# application. QUERY, DIR, EXCLUDE and COUNT pick the search (defaults:
-# "search" in this repository, leaving out build/).
-demo: build-win32
+# application. QUERY, FILTER, DIR, EXCLUDE and COUNT pick the search
+# (defaults: "search" in this repository, leaving out build/). A tree of its own without
+# the tests, so that it needs neither their packages nor their build time.
+$(DEMO)/CMakeCache.txt: | demo-deps
+	cmake --preset demo >/dev/null
+
+demo: demo-deps $(DEMO)/CMakeCache.txt
+	cmake --build $(DEMO) -j $(JOBS) --target zelvanlib zelvan-find zelvan_app
 	scripts/wine_prefix.sh
 	scripts/demo.sh
 

@@ -45,7 +45,8 @@ target_link_libraries(zelvanlib_import INTERFACE ${zelvan_mingw_implib})
 install(TARGETS zelvanlib RUNTIME DESTINATION ${ZELVAN_INSTALL_BINDIR})
 install(FILES ${zelvan_mingw_implib} ${zelvan_msvc_implib} DESTINATION ${ZELVAN_INSTALL_LIBDIR})
 install(FILES ${zelvan_import_def} DESTINATION ${ZELVAN_INSTALL_LIBDIR} RENAME ${ZELVAN_DLL_NAME}.def)
-install(FILES ${PROJECT_SOURCE_DIR}/include/zelvanlib.h DESTINATION ${ZELVAN_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/zelvanlib.h ${PROJECT_SOURCE_DIR}/include/zelvanlib.hpp
+  DESTINATION ${ZELVAN_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/pascal/zelvanlib.pas DESTINATION bindings/pascal)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 

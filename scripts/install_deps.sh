@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build and the tests need and the
 # machine lacks. Safe to run again: it only calls apt-get when something is missing.
+#   install_deps.sh           everything for the builds and tests of both architectures
+#   install_deps.sh --demo    only what `make demo` needs: the 32-bit cross build and Wine
+#   install_deps.sh --bench   everything, and the benchmarks' libraries
 set -euo pipefail
 
-want_bench=0
-[ "${1:-}" = "--bench" ] && want_bench=1
+mode=${1:-}
+case $mode in
+  "" | --demo | --bench) ;;
+  *) echo "install_deps: unknown option $mode (--demo or --bench)" >&2; exit 64 ;;
+esac
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -18,25 +24,29 @@ have() { command -v "$1"; }
 has_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
 
 need cmake have cmake
-need g++ have g++
 need make have make
 need g++-mingw-w64-i686-posix have i686-w64-mingw32-g++-posix
 need binutils-mingw-w64-i686 have i686-w64-mingw32-windres
-need g++-mingw-w64-x86-64-posix have x86_64-w64-mingw32-g++-posix
-need binutils-mingw-w64-x86-64 have x86_64-w64-mingw32-windres
-need googletest test -f /usr/src/googletest/CMakeLists.txt
+# The build makes the MSVC-style import library too.
+need llvm have llvm-dlltool
 need wine have wine
 need wine32:i386 has_pkg wine32:i386
-# Named: `wine` is satisfied by wine32 alone, which cannot run 64-bit programs.
-need wine64 has_pkg wine64
-need clang have clang
-need libclang-rt-14-dev has_pkg libclang-rt-14-dev
-need llvm have llvm-dlltool
-need lld have lld-link
-need fpc have fpc
-need fpc-source test -d /usr/share/fpcsrc
-need clang-format have clang-format
-if [ "$want_bench" = 1 ]; then
+# The tests, the 64-bit tree, the other hosts' compilers, the tools of the sources.
+if [ "$mode" != --demo ]; then
+  need g++ have g++
+  need g++-mingw-w64-x86-64-posix have x86_64-w64-mingw32-g++-posix
+  need binutils-mingw-w64-x86-64 have x86_64-w64-mingw32-windres
+  need googletest test -f /usr/src/googletest/CMakeLists.txt
+  # Named: `wine` is satisfied by wine32 alone, which cannot run 64-bit programs.
+  need wine64 has_pkg wine64
+  need clang have clang
+  need libclang-rt-14-dev has_pkg libclang-rt-14-dev
+  need lld have lld-link
+  need fpc have fpc
+  need fpc-source test -d /usr/share/fpcsrc
+  need clang-format have clang-format
+fi
+if [ "$mode" = --bench ]; then
   need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
   need rapidjson-dev test -f /usr/include/rapidjson/document.h
   need nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp

@@ -111,7 +111,13 @@ function ZelvanFind(const Query, Dir, Exclude, Filter: AnsiString; Names: TStrin
   MaxCount: Integer = 1000; From: Integer = 0; Options: TZelvanFindOptions = ZelvanDefaultOptions;
   Timeout: Word = ZelvanDefaultTimeout): Integer;
 
-{ The same through FindW: the names keep every character the application sent. }
+{ The same through FindW: the names keep every character the application sent.
+  Under Delphi 2009 and later they are UnicodeStrings. Free Pascal's TStrings
+  hold AnsiStrings, so there each name is its UTF-8 text with the code page
+  CP_UTF8 (StringCodePage): UnicodeString(Names[I]) and UTF8Decode read it
+  back whole, and so does every conversion that heeds the code page. (Delphi
+  before 2009 has AnsiString lists only: there names lose what the system
+  code page lacks.) }
 function ZelvanFindW(const Query, Dir, Exclude, Filter: TZelvanWideString; Names: TStrings; out Total: Integer;
   MaxCount: Integer = 1000; From: Integer = 0; Options: TZelvanFindOptions = ZelvanDefaultOptions;
   Timeout: Word = ZelvanDefaultTimeout): Integer;
@@ -127,6 +133,20 @@ type
   end;
   PCollector = ^TCollector;
 
+{ A name as ZelvanFindW's list keeps it without loss (see there). }
+{$IFDEF FPC}
+function WideName(P: PWideChar): RawByteString;
+begin
+  { A RawByteString goes into a TStrings as it stands, its code page with it. }
+  Result := UTF8Encode(UnicodeString(P));
+end;
+{$ELSE}
+function WideName(P: PWideChar): string;
+begin
+  Result := string(TZelvanWideString(P));
+end;
+{$ENDIF}
+
 { Nothing may unwind through the library: a failure is noted and reported
   after the search has returned. }
 procedure Collect(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
@@ -140,7 +160,7 @@ begin
     for I := 0 to ItemCount - 1 do
     begin
       if C.Wide then
-        C.Names.Add(string(TZelvanWideString(PWideChar(Items^))))
+        C.Names.Add(WideName(PWideChar(Items^)))
       else
         C.Names.Add(string(AnsiString(PAnsiChar(Items^))));
       Inc(Items);

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "contract/search_application.h"
 #include "platform/ansi_text.h"
+#include "platform/handles.h"
 #include "search/search_messages.h"
 #include "tests/app/fixture_tree.h"
 #include "tests/support/test_process.h"
@@ -165,6 +168,47 @@ TEST(StandInTest, CloseOptionEndsTheRunningInstance) {
   ChildProcess closer(AppPath(), "--close");
   EXPECT_EQ(closer.Wait(kGenerous), 0u);
   EXPECT_EQ(app.process().Wait(kGenerous), 0u);
+}
+
+// Runs the application with its standard output on a pipe; the exit code, or
+// STILL_ACTIVE when it has not ended in time, and what it printed.
+std::pair<DWORD, std::string> RunIntoPipe(const std::string& arguments) {
+  UniqueKernelHandle read, write;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  if (!CreatePipe(read.put(), write.put(), &inherit, 0)) return {STILL_ACTIVE, "no pipe"};
+  SetHandleInformation(read.get(), HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = write.get();
+  const std::string program = AppPath();
+  const PROCESS_INFORMATION info = StartProcess(program, "\"" + program + "\" " + arguments, true, startup);
+  CloseHandle(info.hThread);
+  const UniqueKernelHandle process(info.hProcess);
+  write.reset();
+  // A server would never end: the read would wait for ever.
+  if (WaitForSingleObject(process.get(), kGenerous) != WAIT_OBJECT_0) {
+    TerminateProcess(process.get(), STILL_ACTIVE);
+    return {STILL_ACTIVE, "still running"};
+  }
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process.get(), &code);
+  std::string out;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(read.get(), buffer, sizeof buffer, &got, nullptr) && got) out.append(buffer, got);
+  return {code, out};
+}
+
+TEST(StandInTest, HelpPrintsTheOptionsAndStartsNoServer) {
+  for (const char* help : {"--help", "-h", "/?", "-tray --help --root C:\\"}) {
+    // A server it started would keep it running past the wait.
+    const auto [code, out] = RunIntoPipe(help);
+    EXPECT_EQ(code, 0u) << help;
+    for (const char* option : {"--root DIR", "--close", "-tray", "--help"}) {
+      EXPECT_NE(out.find(option), std::string::npos) << help << " does not name " << option << ":\n" << out;
+    }
+  }
 }
 
 TEST(StandInTest, CarriesAVersionTheLibraryAccepts) {

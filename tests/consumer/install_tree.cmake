@@ -4,7 +4,7 @@ file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} COMMAND_ERROR_IS_FATAL ANY)
 
 set(missing)
-foreach(file bin/${NAME}.dll include/zelvanlib.h lib/lib${NAME}.dll.a lib/${NAME}.lib lib/${NAME}.def
+foreach(file bin/${NAME}.dll include/zelvanlib.h include/zelvanlib.hpp lib/lib${NAME}.dll.a lib/${NAME}.lib lib/${NAME}.def
     lib/cmake/zelvanlib/zelvanlibConfig.cmake lib/cmake/zelvanlib/zelvanlibConfigVersion.cmake
     bindings/pascal/zelvanlib.pas README.md LICENSE)
   if(NOT EXISTS ${PREFIX}/${file})

@@ -3,7 +3,9 @@
     --search DIR
   it starts the application if needed, searches DIR (the fixture tree) with
   FindA, FindW, FindD and the unit's helpers, and checks the names and that
-  FindD leaves the reference counts of the host's strings as they were.
+  FindD leaves the reference counts of the host's strings as they were; then
+  ZelvanFindW on names beyond the system code page (CJK, an emoji), made in
+  a scratch folder of its own.
   64-bit Free Pascal's AnsiStrings are not FindD's blocks: there FindD is
   left out and ZelvanFind must get its names through FindA all the same.
   Exit code 0 when every check passed. }
@@ -173,6 +175,64 @@ begin
   end;
 end;
 
+{ The part of a path after its last backslash. }
+function BareWide(const Path: UnicodeString): UnicodeString;
+var
+  I: Integer;
+begin
+  I := Length(Path);
+  while (I > 0) and (Path[I] <> '\') do
+    Dec(I);
+  Result := Copy(Path, I + 1, MaxInt);
+end;
+
+{ ZelvanFindW must hand over every character: under Free Pascal as UTF-8
+  marked CP_UTF8, under Delphi as UnicodeString. }
+procedure WideNameChecks;
+const
+  Word = 'widename';
+var
+  Temp: array[0..MAX_PATH] of WideChar;
+  Dir: UnicodeString;
+  Wanted: array[0..1] of UnicodeString;
+  Names: TStringList;
+  Total, I, J, Found: Integer;
+  Handle: THandle;
+begin
+  Wanted[0] := UnicodeString(#$4E2D) + ' ' + Word + '.txt';
+  Wanted[1] := UnicodeString(#$D83D) + UnicodeString(#$DE00) + ' ' + Word + '.txt';
+  GetTempPathW(MAX_PATH, Temp);
+  Dir := UnicodeString(PWideChar(@Temp[0])) + 'zelvan_pascal_' + UnicodeString(IntToStr(GetCurrentProcessId));
+  CreateDirectoryW(PWideChar(Dir), nil);
+  for I := 0 to High(Wanted) do
+  begin
+    Handle := CreateFileW(PWideChar(Dir + '\' + Wanted[I]), GENERIC_WRITE, 0, nil, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    Check(Handle <> INVALID_HANDLE_VALUE, Format('wide name %d made', [I]));
+    CloseHandle(Handle);
+  end;
+  Names := TStringList.Create;
+  try
+    Check(ZelvanFindW(Word, Dir, '', '', Names, Total) = FIND_OK, 'ZelvanFindW wide names');
+    Check((Names.Count = 2) and (Total = 2), Format('ZelvanFindW wide names: %d names, total %d', [Names.Count, Total]));
+    Found := 0;
+    for I := 0 to Names.Count - 1 do
+    begin
+{$IFDEF FPC}
+      Check(StringCodePage(Names[I]) = CP_UTF8, Format('name %d marked CP_UTF8 (%d)', [I, StringCodePage(Names[I])]));
+{$ENDIF}
+      for J := 0 to High(Wanted) do
+        if BareWide(UnicodeString(Names[I])) = Wanted[J] then
+          Inc(Found);
+    end;
+    Check(Found = 2, Format('ZelvanFindW keeps every character (%d of 2 names whole)', [Found]));
+  finally
+    Names.Free;
+    for I := 0 to High(Wanted) do
+      DeleteFileW(PWideChar(Dir + '\' + Wanted[I]));
+    RemoveDirectoryW(PWideChar(Dir));
+  end;
+end;
+
 function WaitUntilRunning: Boolean;
 var
   Waited: Integer;
@@ -211,7 +271,10 @@ begin
     if Started then
       Check(LaunchZelvan and WaitUntilRunning, 'the application starts');
     if Failures = 0 then
+    begin
       SearchChecks(ExpandFileName(ParamStr(2)));
+      WideNameChecks;
+    end;
     if Started then
       CloseApplication;
   end;

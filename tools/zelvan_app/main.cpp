@@ -1,13 +1,5 @@
 // The stand-in search application: answers the library's search requests
-// with a plain walk of the folder tree.
-//
-//   zelvan.exe [-tray] [--root DIR]   run the service; DIR (default: the
-//                                     working folder at start) is searched
-//                                     when a request names no folder
-//   zelvan.exe --close                ask the running instance to end
-//
-// Exit codes: 0 after a clean end, 1 when another instance already runs, 2
-// when the service could not be set up.
+// with a plain walk of the folder tree. Its command line is kHelp below.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -27,8 +19,23 @@ namespace {
 constexpr char kMarkerClass[] = "ZelvanRunningMarker";
 constexpr int kSetupFailed = 2;
 
+constexpr char kHelp[] =
+    "usage: zelvan.exe [-tray] [--root DIR]   serve searches until closed\r\n"
+    "       zelvan.exe --close                end the running instance\r\n"
+    "       zelvan.exe --help                 this text\r\n"
+    "A stand-in for the search application, to try hosts without it: it answers the\r\n"
+    "library's searches by walking the folders, with no window and no index.\r\n"
+    "  --root DIR   the folder searched when a request names none, and the base of\r\n"
+    "               relative ones (default: the working folder at start)\r\n"
+    "  --close      ask the running instance to end, wait up to 5 s for it to go\r\n"
+    "  -tray        accepted and ignored: the library starts the application with it\r\n"
+    "  -h, --help   print this text and exit\r\n"
+    "Other arguments are ignored. Exit codes: 0 after a clean end, 1 when another\r\n"
+    "instance already runs, 2 when the service could not be set up.\r\n";
+
 struct CommandLine {
   bool close = false;
+  bool help = false;
   std::wstring root;
 };
 
@@ -41,6 +48,7 @@ CommandLine ReadCommandLine() {
   for (int i = 1; i < count; ++i) {
     const std::wstring arg = args[i];
     if (arg == L"--close") result.close = true;
+    if (arg == L"--help" || arg == L"-h" || arg == L"/?") result.help = true;
     if (arg == L"--root" && i + 1 < count) result.root = args[++i];
   }
   LocalFree(args);
@@ -51,6 +59,22 @@ std::wstring CurrentFolder() {
   std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
   folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
   return folder;
+}
+
+// A program without a console of its own writes to the standard output it was
+// given (a pipe, a file, or Wine's terminal), else to the console of the
+// program that started it.
+void PrintHelp() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  UniqueKernelHandle console;
+  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    const HANDLE opened =
+        CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) console.reset(opened);
+    out = console.get();
+  }
+  DWORD written = 0;
+  if (out != nullptr && out != INVALID_HANDLE_VALUE) WriteFile(out, kHelp, sizeof kHelp - 1, &written, nullptr);
 }
 
 // Posts WM_CLOSE to the running instance's marker and waits a while for that
@@ -131,6 +155,10 @@ int Serve(HINSTANCE instance, const std::wstring& defaultFolder) {
 
 int Run(HINSTANCE instance) {
   const CommandLine commandLine = ReadCommandLine();
+  if (commandLine.help) {
+    PrintHelp();
+    return 0;
+  }
   if (commandLine.close) return CloseRunningInstance();
   const std::wstring start = CurrentFolder();
   return Serve(instance, commandLine.root.empty() ? start : NormalizeFolder(commandLine.root, start));

@@ -1,5 +1,7 @@
 #include "tools/zelvan_find/options.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -7,12 +9,13 @@
 namespace zelvan::cli {
 
 const char kUsage[] =
-    "usage: zelvan-find [options] QUERY\n"
+    "usage: zelvan-find [options] [--] QUERY...   (QUERY may be left out with --filter)\n"
     "  -d, --dir DIR          search below DIR\n"
     "  -x, --exclude DIR      skip DIR and everything below it\n"
     "  -f, --filter LIST      only names matching LIST, e.g. \"*.txt;*.md\"\n"
     "      --from N           first match to deliver (0-based, default 0)\n"
-    "  -n, --count N          number of names to deliver (default 100)\n"
+    "  -n, --count N          number of names to deliver (default 100; 0: no limit of the tool's own,\n"
+    "                         the application decides)\n"
     "      --or               any word may match (default: all words)\n"
     "  -w, --whole-words      words match whole words only\n"
     "  -c, --case             case-sensitive\n"
@@ -20,9 +23,11 @@ const char kUsage[] =
     "      --no-files         leave files out\n"
     "  -t, --timeout MS       longest wait for the reply (default 5000, at most 65535)\n"
     "      --start-wait MS    longest wait for a launched application (default 15000)\n"
-    "      --json             print the names and the total as JSON\n"
+    "      --json             print JSON: the code, the total and the names, or the code and the error\n"
     "      --check            print whether the application is usable, and exit\n"
+    "      --version          print the tool's version and the library it loaded, and exit\n"
     "  -h, --help             this text\n"
+    "  --                     everything after it is the query, even words that begin with '-'\n"
     "The exit code is the search's result code (0 found, 1 time-out, 3 not delivered, 9 not installed, 99 failed;\n"
     "64 for a wrong command line).\n";
 
@@ -61,14 +66,19 @@ Options ParseOptions(const std::vector<std::wstring>& args) {
       {L"--or", &o.spaceOr},         {L"--whole-words", &o.wholeWords},
       {L"--case", &o.caseSensitive}, {L"--dirs", &o.includeDirs},
       {L"--json", &o.json},          {L"--check", &o.check},
-      {L"--help", &o.help},
+      {L"--help", &o.help},          {L"--version", &o.version},
   };
   const std::map<std::wstring, std::wstring> shortNames = {
       {L"-d", L"--dir"},         {L"-x", L"--exclude"}, {L"-f", L"--filter"},  {L"-n", L"--count"},
       {L"-w", L"--whole-words"}, {L"-c", L"--case"},    {L"-t", L"--timeout"}, {L"-h", L"--help"}};
   std::vector<std::wstring> words;
-  for (size_t i = 0; i < args.size(); ++i) {
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
     std::wstring arg = args[i];
+    if (arg == L"--") {
+      ++i;
+      break;
+    }
     if (auto s = shortNames.find(arg); s != shortNames.end()) arg = s->second;
     if (auto v = withValue.find(arg); v != withValue.end()) {
       if (i + 1 >= args.size())
@@ -84,12 +94,21 @@ Options ParseOptions(const std::vector<std::wstring>& args) {
       words.push_back(arg);
     }
   }
+  words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   for (const std::wstring& w : words) {
     if (!o.query.empty()) o.query += L' ';
     o.query += w;
   }
-  if (o.query.empty() && !o.check && !o.help) throw std::invalid_argument("no query given");
+  // A filter alone is a search too: every name it answers.
+  if (o.query.empty() && o.filter.empty() && !o.check && !o.help && !o.version) {
+    throw std::invalid_argument("no query given");
+  }
   return o;
+}
+
+bool WantsJson(const std::vector<std::wstring>& args) {
+  const auto options = std::find(args.begin(), args.end(), std::wstring(L"--"));
+  return std::find(args.begin(), options, std::wstring(L"--json")) != options;
 }
 
 }  // namespace zelvan::cli

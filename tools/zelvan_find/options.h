@@ -16,7 +16,12 @@ struct Options {
   bool json = false;
   bool check = false;
   bool help = false;
+  bool version = false;
 };
+
+// Whether the command line asks for JSON, looked for before it is parsed, so
+// that even a wrong command line is answered in JSON.
+bool WantsJson(const std::vector<std::wstring>& args);
 
 // Throws std::invalid_argument with a message for the user.
 Options ParseOptions(const std::vector<std::wstring>& args);

@@ -55,6 +55,8 @@ std::wstring JsonString(std::wstring_view text) {
   return out + L"\"";
 }
 
+std::wstring WideAscii(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
 }  // namespace
 
 void Print(std::wstring_view text) {
@@ -69,12 +71,12 @@ void Print(std::wstring_view text) {
   }
 }
 
-void Print(std::string_view ascii) { Print(std::wstring(ascii.begin(), ascii.end())); }
+void Print(std::string_view ascii) { Print(WideAscii(ascii)); }
 
-void PrintNames(const std::vector<std::wstring>& names, int total, bool json) {
+void PrintNames(const std::vector<std::wstring>& names, int total, int code, bool json) {
   std::wstring out;
   if (json) {
-    out = L"{\"total\":" + std::to_wstring(total) + L",\"names\":[";
+    out = L"{\"code\":" + std::to_wstring(code) + L",\"total\":" + std::to_wstring(total) + L",\"names\":[";
     for (size_t i = 0; i < names.size(); ++i) {
       if (i) out += L',';
       out += JsonString(names[i]);
@@ -82,10 +84,24 @@ void PrintNames(const std::vector<std::wstring>& names, int total, bool json) {
     out += L"]}\n";
   } else {
     for (const std::wstring& name : names) out += name + L'\n';
-    out +=
-        L"-- " + std::to_wstring(names.size()) + L" names delivered, " + std::to_wstring(total) + L" matches in all\n";
+    out += L"-- " + std::to_wstring(names.size()) + (names.size() == 1 ? L" name" : L" names") + L" delivered, " +
+           std::to_wstring(total) + (total == 1 ? L" match" : L" matches") + L" in all\n";
   }
   Print(out);
+}
+
+void PrintFailure(int code, std::string_view message, bool json) {
+  std::fprintf(stderr, "zelvan-find: %.*s\n", static_cast<int>(message.size()), message.data());
+  if (json) Print(L"{\"code\":" + std::to_wstring(code) + L",\"error\":" + JsonString(WideAscii(message)) + L"}\n");
+}
+
+void PrintRequirement(int code, bool json) {
+  const std::wstring state = WideAscii(RequirementText(code));
+  if (json) {
+    Print(L"{\"code\":" + std::to_wstring(code) + L",\"state\":" + JsonString(state) + L"}\n");
+  } else {
+    Print(std::to_wstring(code) + L" " + state + L"\n");
+  }
 }
 
 const char* FindResultText(int code) {

@@ -11,7 +11,14 @@ namespace zelvan::cli {
 void Print(std::wstring_view text);
 // The tool's own words, which are ASCII.
 void Print(std::string_view ascii);
-void PrintNames(const std::vector<std::wstring>& names, int total, bool json);
+// An answered search: one name a line and a summary, or
+// {"code":N,"total":N,"names":[...]}.
+void PrintNames(const std::vector<std::wstring>& names, int total, int code, bool json);
+// The message on standard error, and with json {"code":N,"error":"..."} on
+// standard output, so that a script reading the output learns why.
+void PrintFailure(int code, std::string_view message, bool json);
+// "N what it means", or {"code":N,"state":"what it means"}.
+void PrintRequirement(int code, bool json);
 // The words for a search's result code, or for a requirement check's.
 const char* FindResultText(int code);
 const char* RequirementText(int code);

@@ -44,7 +44,7 @@ find_program(ZELVAN_LLD_LINK NAMES lld-link lld-link-14)
 find_program(ZELVAN_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
 find_program(ZELVAN_LLVM_READOBJ NAMES llvm-readobj llvm-readobj-14)
 add_test(NAME msvc_import_lib
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${consumer_dir} -DBUILD_DIR=${CMAKE_BINARY_DIR}/msvc-host
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/samples/msvc -DBUILD_DIR=${CMAKE_BINARY_DIR}/msvc-host
     -DPREFIX=${consumer_prefix} -DCLANG=${ZELVAN_CLANG} -DLLD_LINK=${ZELVAN_LLD_LINK}
     -DDLLTOOL=${ZELVAN_LLVM_DLLTOOL} -DREADOBJ=${ZELVAN_LLVM_READOBJ}
     -DWINE_RUN=${wine_run} -DNAME=${ZELVAN_DLL_NAME} -DTARGET=${msvc_target} -DMACHINE=${msvc_machine}

@@ -11,7 +11,8 @@
 #     C++ and CMake example of both READMEs compiled for both architectures;
 #   - each architecture's sample run under Wine with the archive's stand-in
 #     beside its DLL: it must find the four "alpha" names of TREE (a Windows
-#     path).
+#     path); then the README's Wine set-up made in a fresh prefix, where the
+#     64-bit sample must find them too.
 set -euo pipefail
 work=$1 runner=$2 x86_tree=$3 x64_tree=$4 source=$5 tree=$6
 for built in "$x86_tree" "$x64_tree"; do
@@ -76,7 +77,7 @@ extract_blocks "$sdk/README.md" "$examples" sdk
 extract_blocks "$source/README.md" "$examples" repository
 
 # The archive README's commands, in a copy of the unpacked folder; the Wine
-# set-up is left out, as it would change the prefix every test uses.
+# set-up comes last, in a prefix of its own.
 cp -r "$sdk" "$work/commands"
 for block in "$examples"/sdk-*.sh; do
   grep -q '^wine' "$block" && continue
@@ -120,19 +121,22 @@ for block in "$examples"/*.cmake; do
 done
 
 # An application left running would answer the next test's searches.
-app=
-close_application() { [ -z "$app" ] || "$runner" "$app" --close >/dev/null 2>&1 || true; }
+closer=()
+close_application() { [ ${#closer[@]} -eq 0 ] || "${closer[@]}" --close >/dev/null 2>&1 || true; }
 trap close_application EXIT
-for arch in x86 x64; do
-  out=$work/search-$arch
-  app=$out/zelvan.exe
-  cp "$sdk/standin/zelvan.exe" "$app"
-  # The first search starts the stand-in beside the DLL; a search may come
-  # before it has its window up. Into a file: the stand-in inherits the
-  # sample's output and keeps a pipe open as long as it runs.
+
+# search_alpha ARCH WINE...: the ARCH sample run through WINE with the
+# archive's stand-in beside its DLL. The first search starts the stand-in; a
+# search may come before it has its window up. Into a file: the stand-in
+# inherits the sample's output and would keep a pipe open as long as it runs.
+search_alpha() {
+  local arch=$1 out=$work/search-$1 code try answer
+  shift
+  cp "$sdk/standin/zelvan.exe" "$out/zelvan.exe"
+  closer=("$@" "$out/zelvan.exe")
   for try in $(seq 30); do
     code=0
-    "$runner" "$out/search.exe" alpha "$tree" >"$out/answer.txt" 2>&1 || code=$?
+    "$@" "$out/search.exe" alpha "$tree" >"$out/answer.txt" 2>&1 || code=$?
     [ "$code" -eq 0 ] || [ "$code" -eq 2 ] && break
     sleep 1
   done
@@ -142,6 +146,29 @@ for arch in x86 x64; do
   done
   [[ $answer == *"4 of 4 matches"* ]] || fail "$arch sample: $answer"
   close_application
-  app=
+  closer=()
   echo "ok    $arch sample found the four names (exit $code, try $try)"
+}
+for arch in x86 x64; do
+  search_alpha "$arch" "$runner"
 done
+
+# The README's Wine set-up, as written, in a fresh prefix of its own; then the
+# 64-bit sample there.
+fresh=$work/wineprefix
+in_fresh_prefix() { (
+  . "$source/scripts/wine_env.sh"
+  export WINEPREFIX=$fresh WINEARCH=win64
+  "$@"
+); }
+for block in "$examples"/sdk-*.sh; do
+  grep -q '^wine' "$block" || continue
+  in_fresh_prefix bash -euo pipefail "$block" >"$block.log" 2>&1 ||
+    fail "the Wine set-up $(basename "$block") failed:"$'\n'"$(cat "$block")"$'\n'"$(cat "$block.log")"
+  echo "ok    Wine set-up $(basename "$block") in a fresh prefix"
+done
+search_alpha x64 in_fresh_prefix wine
+# A prefix is large; one that failed stays for a look.
+in_fresh_prefix wineserver -k || true
+in_fresh_prefix wineserver -w || true
+rm -rf "$fresh"

@@ -22,11 +22,18 @@ for built in "$x86_tree" "$x64_tree"; do
   fi
 done
 
+fail() {
+  echo "FAIL  $*"
+  exit 1
+}
+
 rm -rf "$work" && mkdir -p "$work"
 archive=$("$source/scripts/package.sh" "$x86_tree" "$x64_tree" "$work/out")
 (cd "$work" && cmake -E tar xf "$archive")
 sdk=$(find "$work" -maxdepth 1 -type d -name 'zelvanlib-*')
 echo "unpacked $(basename "$archive") into $sdk"
+# The archive's own README, not the repository's, whose commands need the repository.
+cmp -s "$sdk/README.md" "$source/sdk/README.md" || fail "the archive's README.md is not sdk/README.md"
 
 declare -A triple=([x86]=i686 [x64]=x86_64) dll=([x86]=zelvanlib.dll [x64]=zelvanlib64.dll)
 for arch in x86 x64; do
@@ -35,11 +42,6 @@ include($source/cmake/mingw_${triple[$arch]}.cmake)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 done
-
-fail() {
-  echo "FAIL  $*"
-  exit 1
-}
 
 # configure SOURCE BUILD ARCH [cmake arguments...]: quiet unless it fails.
 configure() {

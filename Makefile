@@ -89,7 +89,8 @@ dist: build-win32 build-win64
 	cmake --install $(WIN32) --prefix dist
 	cmake --install $(WIN64) --prefix dist
 
-# The SDK archive: the dist tree with zelvan-find for both architectures.
+# The SDK archive: the dist tree with the tools (zelvan-find for both
+# architectures, the stand-in application in standin/).
 package: build-win32 build-win64
 	scripts/package.sh
 

@@ -1,11 +1,13 @@
 # The tree a host author gets from `cmake --install` (and `make dist`):
-#   bin/zelvanlib.dll, include/zelvanlib.h, lib/ (both import libraries and the
-#   .def they are made from), lib/cmake/zelvanlib/, bindings/pascal/, README, LICENSE.
+#   bin/zelvanlib.dll (stripped), debug/zelvanlib.dll.debug, include/ (the
+#   public headers), lib/ (both import libraries and the .def they are made
+#   from), lib/cmake/zelvanlib/, bindings/pascal/, samples/, README.md (the
+#   SDK's own, from sdk/), CHANGELOG.md, LICENSE.
 # The 64-bit tree installs the same with zelvanlib64 in place of zelvanlib, so
 # both trees install into one prefix side by side; the files they share are
-# the same in both. The stand-in application is a tool of ours and stays out:
-# a zelvan.exe beside the DLL would shadow the real application. zelvan-find
-# goes into the SDK archive only (the tools component).
+# the same in both. zelvan-find and the stand-in application go into the SDK
+# archive only (the tools component); the stand-in into standin/, never beside
+# the DLL, where a zelvan.exe would be started in place of the real application.
 include(CMakePackageConfigHelpers)
 
 set(ZELVAN_INSTALL_BINDIR bin)
@@ -42,13 +44,34 @@ add_library(zelvanlib_import INTERFACE)
 add_dependencies(zelvanlib_import zelvanlib zelvanlib_import_libs)
 target_link_libraries(zelvanlib_import INTERFACE ${zelvan_mingw_implib})
 
-install(TARGETS zelvanlib RUNTIME DESTINATION ${ZELVAN_INSTALL_BINDIR})
+# The shipped DLL carries no GCC debug data, which MSVC-style debuggers cannot
+# read anyway; GDB finds it in the separate file through the debug link. The
+# build tree's own DLL keeps its debug data for the tests.
+set(zelvan_release_dir ${PROJECT_BINARY_DIR}/release)
+set(zelvan_release_dll ${zelvan_release_dir}/${ZELVAN_DLL_NAME}.dll)
+set(zelvan_debug_file ${zelvan_release_dir}/${ZELVAN_DLL_NAME}.dll.debug)
+add_custom_command(
+  OUTPUT ${zelvan_release_dll} ${zelvan_debug_file}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${zelvan_release_dir}
+  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:zelvanlib> ${zelvan_debug_file}
+  COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${zelvan_debug_file} $<TARGET_FILE:zelvanlib>
+    ${zelvan_release_dll}
+  DEPENDS zelvanlib
+  COMMENT "Stripped ${ZELVAN_DLL_NAME}.dll and its debug file")
+add_custom_target(zelvanlib_release ALL DEPENDS ${zelvan_release_dll} ${zelvan_debug_file})
+
+install(PROGRAMS ${zelvan_release_dll} DESTINATION ${ZELVAN_INSTALL_BINDIR})
+install(FILES ${zelvan_debug_file} DESTINATION debug)
 install(FILES ${zelvan_mingw_implib} ${zelvan_msvc_implib} DESTINATION ${ZELVAN_INSTALL_LIBDIR})
 install(FILES ${zelvan_import_def} DESTINATION ${ZELVAN_INSTALL_LIBDIR} RENAME ${ZELVAN_DLL_NAME}.def)
-install(FILES ${PROJECT_SOURCE_DIR}/include/zelvanlib.h ${PROJECT_SOURCE_DIR}/include/zelvanlib.hpp
-  DESTINATION ${ZELVAN_INSTALL_INCLUDEDIR})
+# The header carries the version macros, so it is the configured copy.
+install(FILES ${zelvan_public_header} DESTINATION ${ZELVAN_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${ZELVAN_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp")
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/pascal/zelvanlib.pas DESTINATION bindings/pascal)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION samples)
+install(FILES ${PROJECT_SOURCE_DIR}/sdk/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION .)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zelvanlibConfig.cmake.in
   ${PROJECT_BINARY_DIR}/zelvanlibConfig.cmake

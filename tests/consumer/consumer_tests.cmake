@@ -3,7 +3,7 @@
 #   install_tree       cmake --install into consumer-prefix, then its layout
 #   consumer_build     tests/consumer configured against it (find_package) and built
 #   consumer_other_architecture  the same configured for the other architecture: not found, and told why
-#   consumer_*_host    the C and C++ hosts run under Wine
+#   consumer_*_host    the C and C++ hosts run under Wine; the version macros against the DLL's version
 #   msvc_import_lib    a host compiled for the MSVC ABI, linked by lld-link against the .lib
 set(consumer_dir ${CMAKE_CURRENT_LIST_DIR})
 set(consumer_prefix ${CMAKE_BINARY_DIR}/consumer-prefix)
@@ -44,7 +44,7 @@ find_program(ZELVAN_LLD_LINK NAMES lld-link lld-link-14)
 find_program(ZELVAN_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
 find_program(ZELVAN_LLVM_READOBJ NAMES llvm-readobj llvm-readobj-14)
 add_test(NAME msvc_import_lib
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${consumer_dir} -DBUILD_DIR=${CMAKE_BINARY_DIR}/msvc-host
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/samples/msvc -DBUILD_DIR=${CMAKE_BINARY_DIR}/msvc-host
     -DPREFIX=${consumer_prefix} -DCLANG=${ZELVAN_CLANG} -DLLD_LINK=${ZELVAN_LLD_LINK}
     -DDLLTOOL=${ZELVAN_LLVM_DLLTOOL} -DREADOBJ=${ZELVAN_LLVM_READOBJ}
     -DWINE_RUN=${wine_run} -DNAME=${ZELVAN_DLL_NAME} -DTARGET=${msvc_target} -DMACHINE=${msvc_machine}
@@ -59,6 +59,10 @@ foreach(host c_host cpp_host)
   set_tests_properties(consumer_${host} PROPERTIES FIXTURES_REQUIRED consumer_hosts RESOURCE_LOCK desktop
     PASS_REGULAR_EXPRESSION "${probe_output}")
 endforeach()
+
+# The header's version macros are the DLL's file version.
+add_test(NAME consumer_version_host COMMAND ${wine_run} ${consumer_build}/version_host.exe)
+set_tests_properties(consumer_version_host PROPERTIES FIXTURES_REQUIRED consumer_hosts)
 
 # Searches through the stand-in, started by the hosts through LaunchZelvan
 # from beside their DLL copy. The fixture tree holds four "alpha" names.

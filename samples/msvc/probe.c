@@ -1,6 +1,8 @@
-/* The smallest host with the MSVC ABI: no C runtime, its own entry point and
-   the three kernel32 functions it needs, so that Debian's clang and lld-link
-   suffice. Prints "CheckRequirement: N" and exits with IsZelvanRunning(). */
+/* probe: a host for MSVC-style tools without Visual Studio. It needs no C
+   runtime: its own entry point (/entry:HostStart) and the three kernel32
+   functions it declares, whose import library is made from kernel32.def, so
+   that clang and lld-link suffice. Prints "CheckRequirement: N" and exits
+   with IsZelvanRunning(). */
 #include "zelvanlib.h"
 
 __declspec(dllimport) void *__stdcall GetStdHandle(unsigned long handle);

@@ -14,9 +14,12 @@
    what you keep. Do not call a search from inside the callback. A structured
    exception raised inside the callback (an access violation, RaiseException,
    an MSVC C++ exception, a stack overflow) is caught and the search returns
-   FIND_FAILED. So is a GCC C++ exception in a 64-bit host; in a 32-bit host
-   one must not leave the callback. Any thread may search; calls on different
-   threads are independent.
+   FIND_FAILED; an MSVC C++ exception's object is destroyed, a Delphi
+   exception's object leaks. GCC hosts catch every C++ exception inside the
+   callback: in a 32-bit host one that leaves it ends the process, in a 64-bit
+   host it becomes FIND_FAILED but leaves std::uncaught_exceptions() at 1 on
+   that thread for good. Any thread may search; calls on different threads
+   are independent.
 
    Who can answer: the reply is the first tagged WM_COPYDATA that reaches the
    search's window while it waits, whoever sent it. Windows tells a receiver

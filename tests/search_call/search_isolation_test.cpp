@@ -11,6 +11,7 @@
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
+#include "tests/search_call/msvc_throw.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
@@ -231,6 +232,35 @@ TEST_P(FailingCallback, GivesFailedAndTheNextSearchWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Raises, FailingCallback, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
+
+// An MSVC host's throw that leaves the callback never reaches that host's catch, which would have destroyed the
+// thrown object: the search does it instead, once.
+struct CountedThrow {
+  int destroyed = 0;
+};
+
+void ZELVAN_TEST_THISCALL CountDestruction(void* object) { ++static_cast<CountedThrow*>(object)->destroyed; }
+
+TEST_F(SearchTest, AnMsvcThrowFromTheCallbackIsDestroyedOnce) {
+  ScriptedPeer peer({.reply = kOneName});
+  CountedThrow thrown;
+  ResultCapture failing;
+  failing.context = &thrown;
+  failing.then = [](ResultCapture& capture) {
+    const MsvcThrowInfo type = MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&CountDestruction));
+    const auto args = MsvcThrowArguments(capture.context, &type);
+    RaiseException(kMsvcCppCode, EXCEPTION_NONCONTINUABLE, kMsvcThrowParameters, args.data());
+  };
+  EXPECT_EQ(Library().Call(kFindA, WithCapture(failing)), 99);
+  EXPECT_EQ(failing.calls.size(), 1u);
+  EXPECT_EQ(thrown.destroyed, 1);
+
+  ResultCapture next;
+  EXPECT_EQ(Library().Call(kFindA, WithCapture(next)), 0);
+  ASSERT_EQ(next.calls.size(), 1u);
+  EXPECT_EQ(next.calls[0].ansiNames, std::vector<std::string>{"real"});
+  EXPECT_EQ(thrown.destroyed, 1);
+}
 
 }  // namespace
 }  // namespace zelvan::test

@@ -27,9 +27,10 @@
    desktop and integrity level can answer a search (it could as well read the
    host's memory). The library reads everything it receives defensively,
    never dereferences a pointer that comes from the desktop, and never crashes
-   or allocates beyond what it received. For an elevated host, each search's
-   window lets WM_COPYDATA (and nothing else) in from lower integrity levels,
-   so that the application's reply is not dropped. */
+   or allocates beyond what it received. For an elevated host (integrity
+   above medium), each search's window lets WM_COPYDATA (and nothing else) in
+   from lower integrity levels, so that the application's reply is not
+   dropped; any other host's windows stay closed to lower levels. */
 #ifndef ZELVANLIB_H
 #define ZELVANLIB_H
 

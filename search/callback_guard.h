@@ -1,7 +1,7 @@
 // Runs the host's result callback so that nothing it raises reaches our
 // frames: structured exceptions (RaiseException, access violations, MSVC
-// C++ throws) are caught and the stack is unwound back to the call; on x64
-// GCC C++ exceptions too. One implementation per architecture
+// C++ throws, whose objects are destroyed) are caught and the stack is unwound
+// back to the call; on x64 GCC C++ exceptions too. One implementation per architecture
 // (callback_guard_x86.cpp, callback_guard_x64.cpp and .S).
 #pragma once
 

@@ -2,9 +2,9 @@
 // handler through the unwind data of its function. So the guard is two frames.
 //
 // The outer one, zelvan_x64_guard_enter in callback_guard_x64.S, names zelvan_x64_guard_handler as its handler. The
-// handler takes whatever structured exception reaches it and has RtlUnwindEx unwind the callback's frames (each gets
-// its handler called with the unwinding flag, so an MSVC host's destructors run) and resume in that frame, which then
-// returns false.
+// handler takes whatever structured exception reaches it, destroys the object of an MSVC C++ throw while its frame is
+// still there, and has RtlUnwindEx unwind the callback's frames (each gets its handler called with the unwinding flag,
+// so an MSVC host's destructors run) and resume in that frame, which then returns false.
 //
 // The inner one is InvokeCallback's catch (...). GCC raises its own C++ exceptions as structured exceptions too, but
 // only GCC's runtime can finish one: it runs the callback's cleanups in its own two phases and frees the object. Left
@@ -15,6 +15,8 @@
 
 #include <malloc.h>
 #include <windows.h>
+
+#include "search/msvc_exception.h"
 
 namespace zelvan {
 namespace {
@@ -60,6 +62,7 @@ __attribute__((used)) EXCEPTION_DISPOSITION zelvan_x64_guard_handler(EXCEPTION_R
   auto* call = *reinterpret_cast<zelvan::GuardedCall**>(frame + zelvan::kCallSlot);
   void* resume = *reinterpret_cast<void**>(frame + zelvan::kResumeSlot);
   call->exceptionCode = record->ExceptionCode;
+  zelvan::DestroyMsvcExceptionObject(*record);
   // The dispatcher's context record serves only as scratch space here; RtlUnwindEx captures its own.
   RtlUnwindEx(establisherFrame, resume, record, nullptr, dispatch->ContextRecord, dispatch->HistoryTable);
   // Not reached: RtlUnwindEx continues at the resume address.

@@ -1,6 +1,7 @@
 // The compiler offers no __try on this target and its own C++ exceptions do
 // not travel through the system's handler chain, so the guard registers an
-// x86 exception-registration record on fs:0 by hand. Its handler unwinds every
+// x86 exception-registration record on fs:0 by hand. Its handler destroys the
+// object of an MSVC C++ throw while its frame is still there, unwinds every
 // frame above it (RtlUnwind runs their handlers with the unwinding flag, so an
 // MSVC host's destructors run) and resumes at the guard's own jump buffer.
 #include "search/callback_guard.h"
@@ -8,6 +9,8 @@
 #include <windows.h>
 
 #include <malloc.h>
+
+#include "search/msvc_exception.h"
 
 namespace zelvan {
 namespace {
@@ -38,6 +41,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl GuardHandler(EXCEPTION_RECORD* exceptio
   if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
   auto* record = static_cast<GuardRecord*>(establisher);
   record->caught = exception->ExceptionCode;
+  DestroyMsvcExceptionObject(*exception);
   RtlUnwind(record, nullptr, exception, nullptr);
   __builtin_longjmp(record->resume, 1);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelvan {
@@ -33,10 +34,20 @@ std::u16string WriteSearchRequest(const SearchRequest& r);
 // that the array need not be made again for it.
 class NameList {
  public:
-  // Moved, never copied: a copy's pointers would have to be made anew.
+  // Moved, never copied: a copy's pointers would have to be made anew. What
+  // is moved from is left empty, its sizes with it: they describe the buffer
+  // that went.
   NameList() = default;
-  NameList(NameList&&) noexcept = default;
-  NameList& operator=(NameList&&) noexcept = default;
+  NameList(NameList&& other) noexcept { *this = std::move(other); }
+  NameList& operator=(NameList&& other) noexcept {
+    if (this == &other) return *this;
+    chars_ = std::move(other.chars_);
+    used_ = std::exchange(other.used_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    names_ = std::move(other.names_);
+    other.names_.clear();
+    return *this;
+  }
 
   size_t size() const { return names_.size(); }
   std::u16string_view operator[](size_t i) const {

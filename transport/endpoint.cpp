@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "transport/code_page_encoding.h"
+#include "transport/copy_data_filter.h"
 
 namespace zelvan {
 
@@ -23,19 +24,6 @@ std::string TitleOf(HWND window) {
   const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, narrow, sizeof narrow, nullptr, nullptr);
   std::string title(narrow, bytes > 0 ? bytes : 0);
   return title.substr(0, std::min(title.find('\0'), static_cast<size_t>(kTitleBuffer - 1)));
-}
-
-// An elevated host sends its request to the application, which runs at a
-// lower integrity level, but Windows would drop the application's reply to
-// the host's window. WM_COPYDATA, and only it, is let into this one window.
-// Looked up at run time: Vista's user32 lacks the call, and its process-wide
-// form would open every window of the host. If the call fails the window
-// keeps the filter it had, which only an elevated host notices (a time-out).
-void LetCopyDataIn(HWND window) {
-  using Allow = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
-  static const auto allow = reinterpret_cast<Allow>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
-  if (allow) allow(window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Many searches in a row and on many threads: each gets the reply meant for
-// its own endpoint, and the process's handles, windows and private memory end
-// where they started.
+// Many searches in a row, on many threads, and from a library loaded and freed
+// again and again: each gets the reply meant for its own endpoint, and the
+// process's handles, windows and private memory end where they started.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -14,6 +14,7 @@
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace zelvan::test {
 namespace {
@@ -23,6 +24,11 @@ constexpr int kSequentialSearches = 10000;
 constexpr int kWarmUpSearches = 200;
 constexpr int kThreads = 16;
 constexpr int kSearchesPerThread = 100;
+// Plug-in and script hosts load the library for each use and free it after.
+constexpr int kLoadCycles = 3000;
+constexpr int kSearchEveryLoads = 100;
+constexpr int kSearchingLoadCycles = 50;
+constexpr int kWarmUpLoads = 20;
 
 constexpr size_t kHandleSlack = 16;
 // A leak of 100 bytes a search would exceed this.
@@ -106,8 +112,8 @@ void KeepOwnEndpointTitle(ResultCapture& capture) {
 
 void KeepOwnWindowCount(ResultCapture& capture) { *static_cast<size_t*>(capture.context) = OwnWindows(); }
 
-// What went wrong with one search through entry; empty when it got its own reply.
-std::string Search(const SearchEntry& entry) {
+// What went wrong with one search through entry of module; empty when it got its own reply.
+std::string Search(const SearchEntry& entry, HMODULE module = Library().module()) {
   const TextArgument query(entry.form, "load");
   std::string ownTitle;
   ResultCapture capture;
@@ -116,7 +122,7 @@ std::string Search(const SearchEntry& entry) {
   SearchSlots slots = CapturingSlots(capture, query.get(), 30000);
   slots.wideResults = 1;
   capture.wide = WideNames(entry, slots);
-  const int32_t result = Library().Call(entry, slots);
+  const int32_t result = CallSearch(module, entry, slots);
   if (result != 0) return "result " + std::to_string(result);
   if (capture.calls.size() != 1) return std::to_string(capture.calls.size()) + " callbacks";
   const std::vector<std::string> names = capture.calls[0].AsciiNames();
@@ -167,6 +173,58 @@ TEST_F(SearchTest, SequentialSearchesLeaveNothingBehind) {
   EXPECT_GT(WindowsDuringASearch(), before.windows) << "the window count does not see the search's endpoint";
   EXPECT_GT(before.privateBytes, 0u);
   EXPECT_LE(after.privateBytes, before.privateBytes + kPrivateBytesSlack);
+}
+
+std::string Describe(const Resources& from, const Resources& to) {
+  return "handles " + std::to_string(from.handles) + " -> " + std::to_string(to.handles) + ", windows " +
+         std::to_string(from.windows) + " -> " + std::to_string(to.windows) + ", private bytes " +
+         std::to_string(from.privateBytes) + " -> " + std::to_string(to.privateBytes);
+}
+
+void ExpectLevel(const Resources& from, const Resources& to, const char* what) {
+  EXPECT_LE(to.handles, from.handles + kHandleSlack) << what << ": " << Describe(from, to);
+  EXPECT_EQ(to.windows, from.windows) << what << ": " << Describe(from, to);
+  EXPECT_LE(to.privateBytes, from.privateBytes + kPrivateBytesSlack) << what << ": " << Describe(from, to);
+}
+
+// Whatever the library's runtime sets up when it is loaded must not stay behind, a load at a time, once it is freed:
+// a host that loads it for each use would run out of handles or memory.
+TEST_F(SearchTest, LoadingAndFreeingTheLibraryAgainAndAgainLeavesNothingBehind) {
+  const ScriptedPeer peer(kEchoPeer);
+  // A path of its own, so that each load is a load of its own: Library() keeps its copy loaded all along.
+  const ScratchDir dir;
+  const std::string path = dir.Copy(BinDir() + kLibraryFile, kLibraryFile);
+  const SearchEntry findW{"FindW", 1, TextForm::Wide, false};
+  int failures = 0;
+  std::string firstFailure;
+  const auto loadAndFree = [&](const char* phase, int i, bool search) {
+    std::string failure;
+    if (const HMODULE module = LoadLibraryA(path.c_str())) {
+      if (search) failure = Search(findW, module);
+      if (!FreeLibrary(module)) failure = "free failed";
+    } else {
+      failure = "load failed, error " + std::to_string(GetLastError());
+    }
+    if (!failure.empty() && failures++ == 0)
+      firstFailure = std::string(phase) + " " + std::to_string(i) + ": " + failure;
+  };
+
+  for (int i = 0; i < kWarmUpLoads; ++i) loadAndFree("warm-up load", i, true);
+  const Resources before;
+  const DWORD start = GetTickCount();
+  for (int i = 0; i < kLoadCycles; ++i) loadAndFree("load", i, i % kSearchEveryLoads == 0);
+  loadAndFree("search after the loads", 0, true);
+  const DWORD elapsed = Since(start);
+  const Resources afterLoads;
+  for (int i = 0; i < kSearchingLoadCycles; ++i) loadAndFree("searching load", i, true);
+  const Resources afterSearchingLoads;
+  std::printf("%d loads in %lu ms; %s; then %d loads with a search: %s\n", kLoadCycles,
+              static_cast<unsigned long>(elapsed), Describe(before, afterLoads).c_str(), kSearchingLoadCycles,
+              Describe(afterLoads, afterSearchingLoads).c_str());
+
+  EXPECT_EQ(failures, 0) << firstFailure;
+  ExpectLevel(before, afterLoads, "loads");
+  ExpectLevel(afterLoads, afterSearchingLoads, "loads with a search each");
 }
 
 TEST_F(SearchTest, SearchesOnManyThreadsEachGetTheirOwnReply) {

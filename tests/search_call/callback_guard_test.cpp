@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "tests/search_call/callback_guard_test_support.h"
+#include "tests/search_call/msvc_throw.h"
 
 namespace zelvan {
 namespace {
 
 constexpr DWORD kHostCode = 0xE0F1D000;
-constexpr DWORD kMsvcCppCode = 0xE06D7363;
 
 // Things a callback can do to itself; each one runs inside a callback below.
 using Action = void (*)();
@@ -41,8 +41,8 @@ void DivideByZero() {
 void ExecuteIllegalInstruction() { __builtin_trap(); }
 void RaiseHostException() { RaiseException(kHostCode, 0, 0, nullptr); }
 void RaiseLikeMsvcThrow() {
-  const ULONG_PTR args[4] = {0x19930520, 0, 0, 0};
-  RaiseException(kMsvcCppCode, EXCEPTION_NONCONTINUABLE, 4, args);
+  const ULONG_PTR args[4] = {test::kMsvcMagic, 0, 0, 0};
+  RaiseException(test::kMsvcCppCode, EXCEPTION_NONCONTINUABLE, 4, args);
 }
 
 // Counts its live copies, so that an exception object nobody destroyed shows. Thrown on several threads at once.
@@ -163,6 +163,119 @@ TEST(CallbackGuard, GccExceptionsAreFinishedByTheirOwnRuntime) {
   EXPECT_EQ(std::current_exception(), nullptr);
 }
 #endif
+
+// An MSVC throw as that runtime raises it, for a type whose destructor the runtime would run once its catch completes.
+// The guard is that catch: it must run the destructor exactly once, and only when the record can be trusted.
+struct MsvcThrow {
+  DWORD code = test::kMsvcCppCode;
+  DWORD parameterCount = test::kMsvcThrowParameters;
+  ULONG_PTR magic = test::kMsvcMagic;
+  bool withObject = true;
+  enum class Type { Counting, Faulting, None, Unreadable, NoDestructor, DataAsDestructor } type = Type::Counting;
+  bool withImageBase = true;  // x64 only: the type's fields are relative to it
+};
+
+struct ThrownObject {
+  const HostFrameLog* frame;
+  int destroyed = 0;
+  int frameUnwindsBefore = -1;  // the raising frame still holds a real thrown object when it is destroyed
+};
+
+void ZELVAN_TEST_THISCALL DestroyCounting(void* opaque) {
+  auto& object = *static_cast<ThrownObject*>(opaque);
+  ++object.destroyed;
+  object.frameUnwindsBefore = object.frame->unwinds;
+}
+void ZELVAN_TEST_THISCALL DestroyFaulting(void* object) {
+  DestroyCounting(object);
+  // Or the compiler would store the count only after the fault.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  WriteThroughNull();
+}
+
+const ThrownObject kNotCode{nullptr};
+
+struct MsvcThrowRun {
+  MsvcThrow how;
+  HostFrameLog log;
+  ThrownObject object{&log};
+};
+
+void ZELVAN_CALLBACK RaiseMsvcThrow(void* userData, void**, int, int, int) {
+  auto& run = *static_cast<MsvcThrowRun*>(userData);
+  test::MsvcThrowInfo type;
+  switch (run.how.type) {
+    case MsvcThrow::Type::Counting:
+      type = test::MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&DestroyCounting));
+      break;
+    case MsvcThrow::Type::Faulting:
+      type = test::MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&DestroyFaulting));
+      break;
+    case MsvcThrow::Type::DataAsDestructor:
+      type = test::MsvcTypeDestroyedBy(&kNotCode);
+      break;
+    default:
+      break;
+  }
+  // A page that exists but cannot be read, as a stray pointer might find.
+  void* const noAccess = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+  const void* typeAddress = run.how.type == MsvcThrow::Type::None         ? nullptr
+                            : run.how.type == MsvcThrow::Type::Unreadable ? noAccess
+                                                                          : &type;
+  const auto args = test::MsvcThrowArguments(run.how.withObject ? &run.object : nullptr, typeAddress, run.how.magic,
+                                             run.how.withImageBase ? test::MsvcImageBase() : 0);
+  struct Raise {
+    const MsvcThrow* how;
+    const ULONG_PTR* args;
+  } raise{&run.how, args.data()};
+  // Under a host frame, as a real throw always is: the destructor runs before the frame is unwound.
+  CallInsideHostFrame(
+      [](void* opaque) {
+        const auto& r = *static_cast<Raise*>(opaque);
+        RaiseException(r.how->code, EXCEPTION_NONCONTINUABLE, r.how->parameterCount, r.args);
+      },
+      &raise, &run.log);
+  VirtualFree(noAccess, 0, MEM_RELEASE);
+}
+
+TEST(CallbackGuard, DestroysTheObjectOfAnMsvcThrowOnceWhenItsRecordIsSound) {
+  using Type = MsvcThrow::Type;
+  const struct {
+    const char* what;
+    MsvcThrow how;
+    int destroyed;
+  } cases[] = {
+      {"first magic", {}, 1},
+      {"second magic", {.magic = test::kMsvcMagic + 1}, 1},
+      {"last magic", {.magic = test::kMsvcMagic + 2}, 1},
+      {"a destructor that faults", {.type = Type::Faulting}, 1},
+      {"another code", {.code = test::kMsvcCppCode + 1}, 0},
+      {"magic below", {.magic = test::kMsvcMagic - 1}, 0},
+      {"magic above", {.magic = test::kMsvcMagic + 3}, 0},
+      {"one parameter less", {.parameterCount = test::kMsvcThrowParameters - 1}, 0},
+      {"one parameter more", {.parameterCount = test::kMsvcThrowParameters + 1}, 0},
+      {"no object", {.withObject = false}, 0},
+      {"no type", {.type = Type::None}, 0},
+      {"unreadable type", {.type = Type::Unreadable}, 0},
+      {"type without destructor", {.type = Type::NoDestructor}, 0},
+      {"destructor in data", {.type = Type::DataAsDestructor}, 0},
+#ifdef _WIN64
+      {"no image base", {.withImageBase = false}, 0},
+#endif
+  };
+  for (const auto& c : cases) {
+    MsvcThrowRun run;
+    run.how = c.how;
+    EXPECT_FALSE(CallGuarded(&RaiseMsvcThrow, &run, nullptr, 0, 0)) << c.what;
+    EXPECT_EQ(run.object.destroyed, c.destroyed) << c.what;
+    if (c.destroyed != 0) {
+      EXPECT_EQ(run.object.frameUnwindsBefore, 0) << c.what;
+    }
+    EXPECT_GE(run.log.unwinds, 1) << c.what;
+    Seen seen;
+    EXPECT_TRUE(CallGuarded(&Record, &seen, nullptr, 0, 0)) << c.what;
+  }
+}
 
 struct Steps {
   Action body;

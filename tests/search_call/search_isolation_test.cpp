@@ -3,7 +3,11 @@
 // the host's process after a failing callback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,6 +15,7 @@
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
+#include "tests/search_call/msvc_throw.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
@@ -143,9 +148,12 @@ TEST_F(SearchTest, SentCommDataCarryingTheReplyEndsTheWait) {
 }
 
 // Windows drops what processes of lower integrity send to an elevated host's
-// windows; the endpoint lets WM_COPYDATA, and nothing else, into its own
-// window. Wine has no such isolation, so this checks the call itself, through
-// a stand-in that also fails it: a failure must not disturb the search.
+// windows; the endpoint of a host above medium integrity lets WM_COPYDATA, and
+// nothing else, into its own window. Any other host keeps the default filter,
+// so that no process below it can answer its searches. Wine has no such
+// isolation, so this checks the call itself, through stand-ins for the token's
+// level and for the call, which also fails it: a failure must not disturb the
+// search.
 struct FilterCall {
   HWND window;
   UINT message;
@@ -154,6 +162,8 @@ struct FilterCall {
 };
 std::vector<FilterCall> filterCalls;
 decltype(&GetProcAddress) realGetProcAddress = nullptr;
+// The level the token reports; none when it cannot be read.
+std::optional<DWORD> tokenLevel;
 
 BOOL WINAPI FilterStandIn(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT extra) {
   filterCalls.push_back({window, message, action, extra});
@@ -168,28 +178,72 @@ FARPROC WINAPI GetProcAddressStandIn(HMODULE module, LPCSTR name) {
   return realGetProcAddress(module, name);
 }
 
-TEST_F(SearchTest, OnlyCopyDataIsLetIntoTheEndpointWindow) {
+// A mandatory label whose SID (S-1-16-level) lies in the caller's buffer behind it, as the system writes one.
+BOOL WINAPI TokenInformationStandIn(HANDLE, TOKEN_INFORMATION_CLASS kind, void* buffer, DWORD size, DWORD* needed) {
+  constexpr DWORD kLabelSize = sizeof(TOKEN_MANDATORY_LABEL) + 12;  // a SID of one part is 12 bytes
+  if (kind != TokenIntegrityLevel || !tokenLevel) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  *needed = kLabelSize;
+  if (size < kLabelSize) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  auto* label = static_cast<TOKEN_MANDATORY_LABEL*>(buffer);
+  auto* sid = reinterpret_cast<BYTE*>(label + 1);
+  const BYTE head[8] = {SID_REVISION, 1, 0, 0, 0, 0, 0, 16};  // one part, authority 16: mandatory label
+  std::copy(std::begin(head), std::end(head), sid);
+  std::memcpy(sid + 8, &*tokenLevel, 4);
+  label->Label.Sid = sid;
+  label->Label.Attributes = SE_GROUP_INTEGRITY | SE_GROUP_INTEGRITY_ENABLED;
+  return TRUE;
+}
+
+TEST_F(SearchTest, OnlyAnElevatedHostLetsCopyDataIntoTheEndpointWindow) {
   // A copy of its own: the library looks the call up once per load.
   const SearchLibrary library;
-  const ImportPatch patch(library.module(), "kernel32.dll", "GetProcAddress",
-                          reinterpret_cast<void*>(&GetProcAddressStandIn));
-  realGetProcAddress = patch.original<decltype(&GetProcAddress)>();
-  filterCalls.clear();
-  ScriptedPeer peer({.reply = kOneName});
-  for (int i = 0; i < 2; ++i) {
-    ResultCapture capture;
-    EXPECT_EQ(library.Call(kFindA, WithCapture(capture)), 0);
-    ASSERT_EQ(capture.calls.size(), 1u);
-    EXPECT_EQ(capture.calls[0].ansiNames, std::vector<std::string>{"real"});
-  }
-  const std::vector<RecordedRequest> requests = peer.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  ASSERT_EQ(filterCalls.size(), 2u) << "once for each endpoint";
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(filterCalls[i].window)), requests[i].requesterWindow);
-    EXPECT_EQ(filterCalls[i].message, static_cast<UINT>(WM_COPYDATA));
-    EXPECT_EQ(filterCalls[i].action, static_cast<DWORD>(MSGFLT_ALLOW));
-    EXPECT_EQ(filterCalls[i].extra, nullptr);
+  const ImportPatch lookup(library.module(), "kernel32.dll", "GetProcAddress",
+                           reinterpret_cast<void*>(&GetProcAddressStandIn));
+  realGetProcAddress = lookup.original<decltype(&GetProcAddress)>();
+  const ImportPatch token(library.module(), "advapi32.dll", "GetTokenInformation",
+                          reinterpret_cast<void*>(&TokenInformationStandIn));
+  const struct {
+    const char* what;
+    std::optional<DWORD> level;
+    bool opened;
+  } cases[] = {
+      {"untrusted", SECURITY_MANDATORY_UNTRUSTED_RID, false},
+      {"low", SECURITY_MANDATORY_LOW_RID, false},
+      {"medium", SECURITY_MANDATORY_MEDIUM_RID, false},
+      {"medium plus (UI access)", SECURITY_MANDATORY_MEDIUM_RID + 0x100, true},
+      {"high (elevated)", SECURITY_MANDATORY_HIGH_RID, true},
+      {"system", SECURITY_MANDATORY_SYSTEM_RID, true},
+      {"unreadable", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    tokenLevel = c.level;
+    filterCalls.clear();
+    ScriptedPeer peer({.reply = kOneName});
+    for (int i = 0; i < 2; ++i) {
+      ResultCapture capture;
+      EXPECT_EQ(library.Call(kFindA, WithCapture(capture)), 0) << c.what;
+      ASSERT_EQ(capture.calls.size(), 1u) << c.what;
+      EXPECT_EQ(capture.calls[0].ansiNames, std::vector<std::string>{"real"}) << c.what;
+    }
+    if (!c.opened) {
+      EXPECT_EQ(filterCalls.size(), 0u) << c.what;
+      continue;
+    }
+    const std::vector<RecordedRequest> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u) << c.what;
+    ASSERT_EQ(filterCalls.size(), 2u) << c.what << ": once for each endpoint";
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(filterCalls[i].window)), requests[i].requesterWindow);
+      EXPECT_EQ(filterCalls[i].message, static_cast<UINT>(WM_COPYDATA));
+      EXPECT_EQ(filterCalls[i].action, static_cast<DWORD>(MSGFLT_ALLOW));
+      EXPECT_EQ(filterCalls[i].extra, nullptr);
+    }
   }
 }
 
@@ -232,6 +286,35 @@ TEST_P(FailingCallback, GivesFailedAndTheNextSearchWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Raises, FailingCallback, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
+
+// An MSVC host's throw that leaves the callback never reaches that host's catch, which would have destroyed the
+// thrown object: the search does it instead, once.
+struct CountedThrow {
+  int destroyed = 0;
+};
+
+void ZELVAN_TEST_THISCALL CountDestruction(void* object) { ++static_cast<CountedThrow*>(object)->destroyed; }
+
+TEST_F(SearchTest, AnMsvcThrowFromTheCallbackIsDestroyedOnce) {
+  ScriptedPeer peer({.reply = kOneName});
+  CountedThrow thrown;
+  ResultCapture failing;
+  failing.context = &thrown;
+  failing.then = [](ResultCapture& capture) {
+    const MsvcThrowInfo type = MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&CountDestruction));
+    const auto args = MsvcThrowArguments(capture.context, &type);
+    RaiseException(kMsvcCppCode, EXCEPTION_NONCONTINUABLE, kMsvcThrowParameters, args.data());
+  };
+  EXPECT_EQ(Library().Call(kFindA, WithCapture(failing)), 99);
+  EXPECT_EQ(failing.calls.size(), 1u);
+  EXPECT_EQ(thrown.destroyed, 1);
+
+  ResultCapture next;
+  EXPECT_EQ(Library().Call(kFindA, WithCapture(next)), 0);
+  ASSERT_EQ(next.calls.size(), 1u);
+  EXPECT_EQ(next.calls[0].ansiNames, std::vector<std::string>{"real"});
+  EXPECT_EQ(thrown.destroyed, 1);
+}
 
 }  // namespace
 }  // namespace zelvan::test

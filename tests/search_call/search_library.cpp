@@ -62,8 +62,13 @@ FARPROC SearchLibrary::Export(WORD ordinal) const {
   return GetProcAddress(module_, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)));
 }
 
-int32_t SearchLibrary::Call(const SearchEntry& entry, const SearchSlots& s) const {
-  const FARPROC address = entry.byOrdinal ? Export(entry.ordinal) : Export(entry.name);
+int32_t SearchLibrary::Call(const SearchEntry& entry, const SearchSlots& slots) const {
+  return CallSearch(module_, entry, slots);
+}
+
+int32_t CallSearch(HMODULE module, const SearchEntry& entry, const SearchSlots& s) {
+  const FARPROC address = GetProcAddress(
+      module, entry.byOrdinal ? reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(entry.ordinal)) : entry.name);
   if (!address) throw std::runtime_error(EntryLabel(entry) + " is not exported");
   const Slot q = Pointer(s.queryStr), cb = Pointer(reinterpret_cast<const void*>(s.callback)), ud = Pointer(s.userData),
              dir = Pointer(s.queryDir), ex = Pointer(s.excludeDir), filter = Pointer(s.queryFilter);

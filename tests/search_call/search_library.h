@@ -51,6 +51,9 @@ struct SearchSlots {
   Slot wideResults = 0;
 };
 
+// A search through the exports of module, a loaded copy of the DLL.
+int32_t CallSearch(HMODULE module, const SearchEntry& entry, const SearchSlots& slots);
+
 // A copy of the built DLL in a folder of its own (nothing lies beside it
 // unless a test puts it there), loaded for the object's lifetime.
 class SearchLibrary {

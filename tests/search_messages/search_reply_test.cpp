@@ -202,5 +202,26 @@ TEST(NameListTest, PointersFollowTheNames) {
   check(moved);
 }
 
+// What was moved away leaves an empty list behind that takes names again.
+TEST(NameListTest, AMovedFromListStartsEmpty) {
+  const auto takesNamesAgain = [](NameList& names, const char* how) {
+    EXPECT_EQ(names.size(), 0u) << how;
+    names.Append(u"again");
+    names.Append();
+    names.Append(u"and again");
+    EXPECT_EQ(names.ToVector(), (Names{u"again", u"", u"and again"})) << how;
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names.Items()[i], names.Terminated(i)) << how;
+  };
+  NameList source;
+  for (const char16_t* name : {u"first", u"second", u"third"}) source.Append(name);
+  NameList constructed(std::move(source));
+  takesNamesAgain(source, "constructed from");
+  NameList assigned;
+  assigned.Append(u"old");
+  assigned = std::move(constructed);
+  takesNamesAgain(constructed, "assigned from");
+  EXPECT_EQ(assigned.ToVector(), (Names{u"first", u"second", u"third"}));
+}
+
 }  // namespace
 }  // namespace zelvan

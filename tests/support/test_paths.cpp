@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/handles.h"
@@ -30,6 +32,35 @@ void RemoveTree(const std::string& dir) {
   RemoveDirectoryA(dir.c_str());
 }
 
+constexpr char kScratchPrefix[] = "zelvan-test-";
+
+// A program is known by its process id and its start time, since Wine hands
+// the same ids out again soon: "<id>-<start>". Empty when it has ended.
+std::string ProgramTag(DWORD id) {
+  const UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id));
+  if (!process || WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT) return {};
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) return {};
+  const uint64_t start = (uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+  return std::to_string(id) + "-" + std::to_string(start);
+}
+
+// A copy of the DLL cannot be deleted while it is mapped, and the library pins
+// itself, so a folder with one in it outlives the program that loaded it. The
+// next program removes what ended programs left behind.
+void RemoveFoldersOfEndedPrograms(const std::string& temp) {
+  WIN32_FIND_DATAA entry;
+  UniqueFindHandle find(FindFirstFileA((temp + kScratchPrefix + "*").c_str(), &entry));
+  if (!find) return;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    const std::string tag = entry.cFileName + sizeof kScratchPrefix - 1;  // "<id>-<start>-<n>"
+    const std::string owner = tag.substr(0, tag.rfind('-'));
+    if (owner == ProgramTag(std::strtoul(owner.c_str(), nullptr, 10))) continue;
+    RemoveTree(temp + entry.cFileName + "\\");
+  } while (FindNextFileA(find.get(), &entry));
+}
+
 }  // namespace
 
 std::string BinDir() {
@@ -49,9 +80,9 @@ ScratchDir::ScratchDir() {
   static std::atomic<unsigned> counter{0};
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
+  static const std::string own = (RemoveFoldersOfEndedPrograms(temp), ProgramTag(GetCurrentProcessId()));
   for (;;) {
-    path_ = std::string(temp) + "zelvan-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(counter++) + "\\";
+    path_ = std::string(temp) + kScratchPrefix + own + "-" + std::to_string(counter++) + "\\";
     if (CreateDirectoryA(path_.c_str(), nullptr)) return;
     if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot create " + path_);
   }

@@ -9,16 +9,11 @@ cp "$standin" "$build/zelvan.exe"
 close() { "$runner" "$build/zelvan.exe" --close >/dev/null 2>&1 || true; }
 trap close EXIT
 
-# The search that starts the application may come before the application is
-# up (result 3): ask again, as a host would.
-for _ in $(seq 1 40); do
-  set +e
-  out=$("$runner" "$build/zelvan_search.exe" alpha "$tree")
-  code=$?
-  set -e
-  [ "$code" -ne 3 ] && break
-  sleep 0.5
-done
+# One search, as a host makes it: it starts the application and waits for it.
+set +e
+out=$("$runner" "$build/zelvan_search.exe" alpha "$tree")
+code=$?
+set -e
 printf '%s\n' "$out"
 [ "$code" -eq 0 ] || [ "$code" -eq 2 ] || { echo "result $code"; exit 1; }
 for name in alpha_deep.txt alpha_notes.txt alpha_plan.md alpha_skip.log; do

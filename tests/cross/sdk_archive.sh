@@ -128,28 +128,23 @@ close_application() { [ ${#closer[@]} -eq 0 ] || "${closer[@]}" --close >/dev/nu
 trap close_application EXIT
 
 # search_alpha ARCH WINE...: the ARCH sample run through WINE with the
-# archive's stand-in beside its DLL. The first search starts the stand-in; a
-# search may come before it has its window up. Into a file: the stand-in
-# inherits the sample's output and would keep a pipe open as long as it runs.
+# archive's stand-in beside its DLL. One search, as a host makes it: it starts
+# the stand-in and waits for it. Into a file: the stand-in inherits the
+# sample's output and would keep a pipe open as long as it runs.
 search_alpha() {
-  local arch=$1 out=$work/search-$1 code try answer
+  local arch=$1 out=$work/search-$1 code=0 answer
   shift
   cp "$sdk/standin/zelvan.exe" "$out/zelvan.exe"
   closer=("$@" "$out/zelvan.exe")
-  for try in $(seq 30); do
-    code=0
-    "$@" "$out/search.exe" alpha "$tree" >"$out/answer.txt" 2>&1 || code=$?
-    [ "$code" -eq 0 ] || [ "$code" -eq 2 ] && break
-    sleep 1
-  done
+  "$@" "$out/search.exe" alpha "$tree" >"$out/answer.txt" 2>&1 || code=$?
   answer=$(cat "$out/answer.txt")
   for name in alpha_deep.txt alpha_notes.txt alpha_plan.md alpha_skip.log; do
-    [[ $answer == *"\\$name"* ]] || fail "$arch sample (exit $code, try $try) did not find $name: $answer"
+    [[ $answer == *"\\$name"* ]] || fail "$arch sample (exit $code) did not find $name: $answer"
   done
   [[ $answer == *"4 of 4 matches"* ]] || fail "$arch sample: $answer"
   close_application
   closer=()
-  echo "ok    $arch sample found the four names (exit $code, try $try)"
+  echo "ok    $arch sample found the four names (exit $code)"
 }
 for arch in x86 x64; do
   search_alpha "$arch" "$runner"

@@ -40,8 +40,9 @@ void __stdcall Collect(void* userData, void** items, int itemCount, int total, i
 
 bool SearchEndpointPresent() { return FindWindowA("TPUtilWindow", "AI_Zelvan_RPC_Server") != nullptr; }
 
-// A search only reaches an application that is already listening, so start it
-// first and give it time to come up.
+// A search that starts the application gives it only the search's own time
+// limit to come up; a first start can take longer, so the tool starts it
+// itself and waits up to --start-wait.
 int EnsureApplication(const Options& o) {
   if (SearchEndpointPresent()) return FIND_OK;
   if (!LaunchZelvan()) {

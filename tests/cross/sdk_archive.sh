@@ -78,12 +78,12 @@ mkdir -p "$examples"
 extract_blocks "$sdk/README.md" "$examples" sdk
 extract_blocks "$source/README.md" "$examples" repository
 
-# The archive README's commands, in a copy of the unpacked folder; the Wine
-# set-up comes last, in a prefix of its own.
+# The archive README's commands, in a copy of the unpacked folder and with a
+# home of their own; the Wine set-up comes last, in a prefix of its own.
 cp -r "$sdk" "$work/commands"
 for block in "$examples"/sdk-*.sh; do
   grep -q '^wine' "$block" && continue
-  (cd "$work/commands" && TOOLCHAIN=$work/toolchain-x86.cmake bash -euo pipefail "$block") >"$block.log" 2>&1 ||
+  (cd "$work/commands" && HOME=$work/home TOOLCHAIN=$work/toolchain-x86.cmake bash -euo pipefail "$block") >"$block.log" 2>&1 ||
     fail "the commands of $(basename "$block") failed:"$'\n'"$(cat "$block")"$'\n'"$(cat "$block.log")"
   echo "ok    commands $(basename "$block")"
 done

@@ -242,10 +242,13 @@ void Overhead(const zelvan::test::ScratchDir& scratch, const std::string& reques
         return decoding.push_back(TimeDecoding(request, names));
     }
   };
+  // Warm-up rounds, not counted.
   for (int i = 0; i < 3; ++i) {
     for (int contender = 0; contender < 3; ++contender) time(contender);
   }
-  ours.clear(), baseline.clear(), decoding.clear();
+  ours.clear();
+  baseline.clear();
+  decoding.clear();
   for (int i = 0; i < calls; ++i) {
     // Each contender goes first in turn, which spreads drift over all three.
     for (int k = 0; k < 3; ++k) time((i + k) % 3);

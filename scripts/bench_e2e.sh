@@ -5,7 +5,7 @@
 # one, whose lines end in " (x64)". The arguments pick the trees (default
 # build/win32 build/win64; a build/win64 tree runs in the 64-bit prefix).
 # CALLS: the calls per small reply size (default 200; the 100,000-name size
-# runs a tenth of them); NATIVE_READ_RATE_FILE: the native reader's rate that
+# runs a quarter of them); NATIVE_READ_RATE_FILE: the native reader's rate that
 # the reply-read benchmark wrote (--rate-file), for the in-DLL rate to be held
 # against.
 set -euo pipefail

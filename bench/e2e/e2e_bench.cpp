@@ -487,7 +487,7 @@ int main(int argc, char** argv) {
     CheckSameRequest(scratch, request);
     Overhead(scratch, request, 0, calls);
     Overhead(scratch, request, 1000, calls);
-    Overhead(scratch, request, kLargeReply, std::max(1, calls / 10));
+    Overhead(scratch, request, kLargeReply, std::max(1, calls / 4));
     PrintReplyPhases(ReplyText(kLargeReply), 21);
     PeakMemory(scratch);
     WaitCost();

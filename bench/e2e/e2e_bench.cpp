@@ -488,7 +488,7 @@ int main(int argc, char** argv) {
     Overhead(scratch, request, 0, calls);
     Overhead(scratch, request, 1000, calls);
     Overhead(scratch, request, kLargeReply, std::max(1, calls / 4));
-    PrintReplyPhases(ReplyText(kLargeReply), 21);
+    PrintReplyPhases(ReplyText(kLargeReply), 41);
     PeakMemory(scratch);
     WaitCost();
     WaitingVsPolling(scratch, calls);

@@ -63,13 +63,14 @@ fuzz: | deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # Reply reading against three general JSON libraries, then whole searches
-# under Wine; not part of test.
+# under Wine through the 32-bit and the 64-bit DLL; not part of test.
 bench:
 	scripts/install_deps.sh --bench
 	cmake --preset bench >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bench/reply_read_bench --rate-file=build/bench/native_read_rate.txt
-	$(MAKE) $(WIN32)/CMakeCache.txt && NATIVE_READ_RATE_FILE=build/bench/native_read_rate.txt scripts/bench_e2e.sh
+	$(MAKE) $(WIN32)/CMakeCache.txt $(WIN64)/CMakeCache.txt
+	NATIVE_READ_RATE_FILE=build/bench/native_read_rate.txt scripts/bench_e2e.sh $(WIN32) $(WIN64)
 
 # The main command: a real search through the DLL, the CLI and the stand-in
 # application. QUERY, FILTER, DIR, EXCLUDE and COUNT pick the search

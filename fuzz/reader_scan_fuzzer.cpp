@@ -1,9 +1,12 @@
 // The reader's block scans against their plain form: each scan at every
 // offset of the input, in both forms of the text, and the whole reader with
 // either scan, which must read any text alike, failures and their messages
-// included. The byte form also gets bytes of 0x80 and more, which it must
-// take as units that match nothing.
+// included; so must a sink that has string values decoded where it keeps
+// them (in a place of exactly the room asked for, so that a write past it is
+// caught). The byte form also gets bytes of 0x80 and more, which it must take
+// as units that match nothing.
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,11 +43,30 @@ void CompareScans(std::basic_string_view<Char> text) {
   }
 }
 
-template <class Char, class Scan>
+// Every other string value in a place of its own, the rest in the reader's.
+class InPlaceBuilder : public DomBuilder {
+ public:
+  char16_t* StringRoom(size_t n) {
+    if (++offers_ % 2) return nullptr;
+    room_ = std::make_unique<char16_t[]>(n);
+    return room_.get();
+  }
+  void String(std::u16string_view s) {
+    if (room_ && s.data() != room_.get()) std::abort();
+    DomBuilder::String(s);
+    room_.reset();
+  }
+
+ private:
+  int offers_ = 0;
+  std::unique_ptr<char16_t[]> room_;
+};
+
+template <class Char, class Scan, class Builder = DomBuilder>
 std::u16string Read(std::basic_string_view<Char> text) {
   try {
-    DomBuilder builder;
-    Reader<DomBuilder, Char, Scan>(text, builder).Run();
+    Builder builder;
+    Reader<Builder, Char, Scan>(text, builder).Run();
     return WriteCompactPlain(builder.Take());
   } catch (const JsonError& e) {
     const std::string_view what = e.what();
@@ -54,7 +76,10 @@ std::u16string Read(std::basic_string_view<Char> text) {
 
 template <class Char>
 void CompareReaders(std::basic_string_view<Char> text) {
-  if (Read<Char, scan::Fast>(text) != Read<Char, scan::Plain>(text)) std::abort();
+  const std::u16string plain = Read<Char, scan::Plain>(text);
+  if (Read<Char, scan::Fast>(text) != plain || Read<Char, scan::Fast, InPlaceBuilder>(text) != plain ||
+      Read<Char, scan::Plain, InPlaceBuilder>(text) != plain)
+    std::abort();
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 // A Sink has: Null(), Bool(bool), Number(const Number&), String(view),
 // BeginArray(), EndArray(), BeginObject(), Key(view), EndObject(). Views are
 // UTF-16 whatever the text's form and stay valid only until the next event.
+// A Sink that keeps string values may also have StringRoom(n): a place with
+// room for n units where the string value about to be read is decoded, the
+// view that String then gets lying at its start (nullptr: no such place for
+// this value). The string is then written once, where it stays.
 //
 // Nesting is tracked in a fixed stack of kMaxDepth levels (the outermost value
 // is level 1; a value at any deeper level rejects the text), so hostile input
@@ -21,6 +25,9 @@
 //
 // Runs of blanks, comments and string bodies are scanned a block at a time
 // with Scan (json/scan.h); scan::Plain gives the same reading unit by unit.
+// The steps taken for every token are forced inline into Run (and so are a
+// sink's hot events, where it marks them): a call there cost about as much as
+// the step's own work, and the compiler's size rules kept them out of line.
 #pragma once
 
 #include <algorithm>
@@ -121,7 +128,7 @@ class Reader {
   }
 
   // Inline where a token follows at once, as it does in compact text.
-  void SkipBlanksAndComments() {
+  [[gnu::always_inline]] void SkipBlanksAndComments() {
     const char16_t c = Cur();
     if (c > u' ' && c != u'/') return;
     SkipBlanksAndCommentsHere();
@@ -158,11 +165,11 @@ class Reader {
     if (Cur() == u'/') Fail("stray '/' after the value");
   }
 
-  void ReadScalar(char16_t c) {
+  [[gnu::always_inline]] void ReadScalar(char16_t c) {
     switch (c) {
       case u'"':
       case u'\'':
-        return sink_.String(ReadQuoted());
+        return sink_.String(ReadStringValue());
       case 0:
         Fail("text ends where a value is expected");
       case u',':
@@ -229,7 +236,7 @@ class Reader {
     return Wide(start, last - start);
   }
 
-  void ReadKey() {
+  [[gnu::always_inline]] void ReadKey() {
     std::u16string_view name;
     const char16_t c = Cur();
     if (c == u'"' || c == u'\'') {
@@ -249,71 +256,69 @@ class Reader {
     sink_.Key(name);
   }
 
-  // A string in double or single quotes, decoded into scratch_ in one pass:
-  // each block is copied whole, and its stops (quote, backslash, zero) are
-  // then taken in turn from the one mask, so that a string dense with escapes
-  // does not wait on a new block's scan after each of them.
-  std::u16string_view ReadQuoted() { return *p_ == u'"' ? ReadQuoted<u'"'>() : ReadQuoted<u'\''>(); }
-
-  template <char16_t kQuote>
-  std::u16string_view ReadQuoted() {
-    const Char* p = p_ + 1;
-    char16_t* out = scratch_;
-    // Whole blocks while another block's worth of text follows: a run that
-    // starts inside a block is then copied again with one block load, and an
-    // escape that starts in its last unit lies in the text.
-    while (end_ - p >= 2 * kBlock) {
-      out = Room(out, 2 * kBlock);
-      uint32_t stops = Scan::CopyMatch(p, out, kQuote, u'\\', 0);
-      // Units of the block before pos are done; out is where unit pos goes.
-      // Until the first escape the copy is already in place.
-      int pos = 0;
-      for (; stops; stops &= ~uint32_t{0} << pos) {
-        const int stop = scan::First(stops);
-        if (pos > 0) Scan::Copy(p + pos, out);
-        out += stop - pos;
-        const char16_t c = Unit(p[stop]);
-        if (c == kQuote) return EndQuoted(p + stop, out);
-        if (c == 0) {
-          p_ = p + stop;
-          Fail("string left open");
-        }
-        pos = static_cast<int>(Escape(p + stop, out, kQuote) - p);
+  // A string value: decoded where the sink keeps it when it offers a place
+  // (StringRoom), else into scratch_.
+  [[gnu::always_inline]] std::u16string_view ReadStringValue() {
+    if constexpr (requires { sink_.StringRoom(size_t{}); }) {
+      if (char16_t* const room = sink_.StringRoom(end_ - p_)) {
+        return *p_ == u'"' ? ReadQuoted<u'"', true>(room) : ReadQuoted<u'\'', true>(room);
       }
-      if (pos < kBlock) {
-        if (pos > 0) Scan::Copy(p + pos, out);
-        out += kBlock - pos;
-        pos = kBlock;
-      }
-      p += pos;
     }
-    // The rest of the text unit by unit.
+    return ReadQuoted();
+  }
+
+  [[gnu::always_inline]] std::u16string_view ReadQuoted() {
+    return *p_ == u'"' ? ReadQuoted<u'"', false>(scratch_) : ReadQuoted<u'\'', false>(scratch_);
+  }
+
+  // A string in double or single quotes, decoded at begin in one pass, a
+  // block at a time: each block is copied whole, and the string goes on from
+  // its first stop (quote, backslash, zero). kSized: begin has room for as
+  // many units as the text has after the opening quote, which the copies
+  // never outrun (each unit of the string takes at least one of the text,
+  // and a block is copied only where it lies in the text); otherwise begin is
+  // scratch_, which grows as the string needs.
+  template <char16_t kQuote, bool kSized>
+  [[gnu::always_inline]] std::u16string_view ReadQuoted(char16_t* const begin) {
+    const Char* p = p_ + 1;
+    char16_t* out = begin;
     for (;;) {
-      for (; p < end_ && !IsStringStop<kQuote>(Unit(*p)); ++p) {
-        out = Room(out, 1);
-        *out++ = Unit(*p);
+      if (end_ - p >= kBlock) {
+        if constexpr (!kSized) out = Room(out, kBlock);
+        const uint32_t stops = Scan::CopyMatch(p, out, kQuote, u'\\', 0);
+        if (!stops) {
+          p += kBlock;
+          out += kBlock;
+          continue;
+        }
+        const int stop = scan::First(stops);
+        p += stop;
+        out += stop;
+      } else {
+        for (; p < end_ && !IsStringStop<kQuote>(Unit(*p)); ++p) {
+          if constexpr (!kSized) out = Room(out, 1);
+          *out++ = Unit(*p);
+        }
       }
       const char16_t c = p < end_ ? Unit(*p) : 0;
-      if (c == kQuote) return EndQuoted(p, out);
+      if (c == kQuote) {
+        p_ = p + 1;
+        const char16_t* const text = kSized ? begin : scratch_;
+        return std::u16string_view(text, out - text);
+      }
       if (c == 0) {
         p_ = p;
         Fail("string left open");
       }
-      out = Room(out, 1);
+      if constexpr (!kSized) out = Room(out, 1);
       p = Escape(p, out, kQuote);
     }
-  }
-
-  // The string ends at its closing quote at q, its text in scratch_ up to out.
-  std::u16string_view EndQuoted(const Char* q, const char16_t* out) {
-    p_ = q + 1;
-    return std::u16string_view(scratch_, out - scratch_);
   }
 
   // The escape whose backslash is at q, decoded at out (which has room for a
   // unit); returns where the string goes on. The two-character escapes go by
   // table; the rest (\u, and the faults) are left to ReadEscape.
-  const Char* Escape(const Char* q, char16_t*& out, char16_t quote) {
+  [[gnu::always_inline]] const Char* Escape(const Char* q, char16_t*& out, char16_t quote) {
     const char16_t next = At(q + 1);
     if (const char16_t decoded = next < 0x80 ? kEscapes[next] : 0) {
       *out++ = decoded;
@@ -393,9 +398,12 @@ class Reader {
   // Room for n more units at out, a position in scratch_; returns out, moved
   // with scratch_ when that had to grow. The longest string so far sets its
   // size, so most strings are decoded without allocating.
-  char16_t* Room(char16_t* out, size_t n) {
+  [[gnu::always_inline]] char16_t* Room(char16_t* out, size_t n) {
+    return scratchSize_ - (out - scratch_) >= n ? out : Grow(out, n);
+  }
+
+  [[gnu::noinline]] char16_t* Grow(char16_t* out, size_t n) {
     const size_t used = out - scratch_;
-    if (scratchSize_ - used >= n) return out;
     const size_t size = std::max(2 * scratchSize_, used + n);
     auto grown = std::make_unique_for_overwrite<char16_t[]>(size);
     std::copy(scratch_, out, grown.get());

@@ -27,7 +27,11 @@ class ReplySink {
   void Number(const json::Number& n) {
     if (!Divert([&](json::DomBuilder& b) { b.Number(n); })) Scalar(n.integral ? json::Value(n.i) : json::Value(n.d));
   }
-  void String(std::u16string_view s) {
+  [[gnu::always_inline]] void String(std::u16string_view s) {
+    if (inPlace_) {
+      inPlace_ = false;
+      return names_.KeepLast(s.size());
+    }
     if (Divert([&](json::DomBuilder& b) { b.String(s); })) return;
     switch (SlotHere()) {
       case Slot::kCount:
@@ -40,7 +44,13 @@ class ReplySink {
         Scalar(json::Value());
     }
   }
-  void Key(std::u16string_view name) {
+  // A FileName string is decoded straight into the names' buffer.
+  [[gnu::always_inline]] char16_t* StringRoom(size_t n) {
+    if (inner_ != 0 || SlotHere() != Slot::kFileName) return nullptr;
+    inPlace_ = true;
+    return names_.LastRoom(n);
+  }
+  [[gnu::always_inline]] void Key(std::u16string_view name) {
     if (Divert([&](json::DomBuilder& b) { b.Key(name); })) return;
     if (level_ == 1) {
       key_ = Is(name, member::kCount) ? Name::kCount : Is(name, member::kResults) ? Name::kResults : Name::kOther;
@@ -48,10 +58,10 @@ class ReplySink {
       key_ = Is(name, member::kFileName) ? Name::kFileName : Name::kOther;
     }
   }
-  void BeginArray() { Open(false); }
-  void BeginObject() { Open(true); }
-  void EndArray() { Close(false); }
-  void EndObject() { Close(true); }
+  [[gnu::always_inline]] void BeginArray() { Open(false); }
+  [[gnu::always_inline]] void BeginObject() { Open(true); }
+  [[gnu::always_inline]] void EndArray() { Close(false); }
+  [[gnu::always_inline]] void EndObject() { Close(true); }
 
   SearchReply Result() {
     SearchReply reply;
@@ -118,7 +128,7 @@ class ReplySink {
     }
   }
 
-  void Open(bool object) {
+  [[gnu::always_inline]] void Open(bool object) {
     if (inner_ > 0) {
       ++inner_;
       if (capturing_) object ? capture_.BeginObject() : capture_.BeginArray();
@@ -158,7 +168,7 @@ class ReplySink {
     inner_ = 1;
   }
 
-  void Close(bool object) {
+  [[gnu::always_inline]] void Close(bool object) {
     if (inner_ == 0) return void(--level_);
     if (capturing_) object ? capture_.EndObject() : capture_.EndArray();
     if (--inner_ == 0 && capturing_) {
@@ -189,6 +199,8 @@ class ReplySink {
   json::DomBuilder capture_;
   int64_t count_ = 0;
   bool hasList_ = false;
+  // The string value being read lies where StringRoom put it.
+  bool inPlace_ = false;
   NameList names_;
 };
 

@@ -70,6 +70,17 @@ class NameList {
     used_ = Terminated(names_.size() - 1) - chars_.get();
     Put(name);
   }
+  // Where a replacement of the last name, of at most n units, can be
+  // written in place; KeepLast then takes the first units written there.
+  [[gnu::always_inline]] char16_t* LastRoom(size_t n) {
+    used_ = Terminated(names_.size() - 1) - chars_.get();
+    if (capacity_ - used_ <= n) Grow(std::max(2 * capacity_, used_ + n + 1));
+    return chars_.get() + used_;
+  }
+  void KeepLast(size_t units) {
+    used_ += units;
+    chars_[used_++] = u'\0';
+  }
   void Clear() {
     names_.clear();
     used_ = 0;

@@ -46,20 +46,32 @@ void TCommunicator::SetName(const std::string& name) {
 
 // A window that FindWindowA returns existed when it was found; asking again
 // whether it exists could be outdated just as soon, and costs a round trip to
-// the window manager's server. A window gone before the send fails the send.
+// the window manager's server. A window gone before the send fails the send,
+// unless another window has its name by then.
 bool TCommunicator::IsPeerPresent(const std::string& name) const {
-  return FindWindowA(peerClass_.c_str(), name.c_str()) != nullptr;
+  found_ = FindWindowA(peerClass_.c_str(), name.c_str());
+  foundName_ = name;
+  return found_ != nullptr;
 }
 
 bool TCommunicator::SendBuffer(const std::string& name, const void* data, uint32_t size) {
+  const HWND found = std::exchange(found_, nullptr);
   if (name.empty()) return false;
-  const HWND peer = FindWindowA(peerClass_.c_str(), name.c_str());
-  if (!peer) return false;
   COPYDATASTRUCT frame{COMM_DATA_TAG, size, const_cast<void*>(data)};
-  DWORD_PTR answer = 0;
-  const LRESULT sent = SendMessageTimeoutW(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(Handle()),
-                                           reinterpret_cast<LPARAM>(&frame), SMTO_BLOCK, 1000, &answer);
-  return sent != 0 && answer != 0;
+  const auto send = [&](HWND peer) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(Handle()), reinterpret_cast<LPARAM>(&frame),
+                               SMTO_BLOCK, 1000, &answer) != 0 &&
+           answer != 0;
+  };
+  if (found && name == foundName_) {
+    if (send(found)) return true;
+    // The window's own refusal or time-out stands. A window gone since it was
+    // found may have left its name to another one, which is looked up.
+    if (IsWindow(found)) return false;
+  }
+  const HWND peer = FindWindowA(peerClass_.c_str(), name.c_str());
+  return peer && send(peer);
 }
 
 bool TCommunicator::SendText(const std::string& name, const std::string& text) {

@@ -71,6 +71,11 @@ class TCommunicator : public TComponent, private WindowMessageHandler {
   };
 
   std::string peerClass_;
+  // The window IsPeerPresent found last and the name it looked for, until
+  // the next send: that send, as a rule made at once, takes the window rather
+  // than asking the window manager again, a round trip to its server.
+  mutable std::string foundName_;
+  mutable HWND found_ = nullptr;
   // Records posted to ourselves and not yet handled. A WM_COMMDATA is taken
   // only when its wParam is one of these: any program on the desktop can post
   // that message number to a top-level window, and its wParam is then just a

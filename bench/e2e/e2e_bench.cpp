@@ -1,9 +1,11 @@
-// End-to-end search timing: FindW through the DLL against a minimal client
-// that does only the protocol's own steps, both talking to the same scripted
-// service with the same reply. Prints one ratio per reply size, the peak
-// memory of a large reply, the processor time of a wait that never ends, and
-// the library's wait against a search that polls instead: alone, and with
-// many searching threads crowded onto two cores.
+// End-to-end search timing: FindW through the DLL against two reference
+// clients, all talking to the same scripted service with the same reply: a
+// minimal client that does only the protocol's own steps, and one that also
+// decodes the names and calls back, the work any client must do. Prints two
+// ratios per reply size, the peak memory of a large reply, the processor time
+// of a wait that never ends, and the library's wait against a search that
+// polls instead: alone, and with many searching threads crowded onto two
+// cores. The 64-bit build ends each line with " (x64)".
 //
 //   e2e_bench [--calls N]          the whole run (N calls per small size)
 //   e2e_bench --peak-memory ours|baseline FILE
@@ -28,6 +30,8 @@
 #include <vector>
 
 #include "bench/e2e/baseline_search.h"
+#include "bench/e2e/bench_line.h"
+#include "bench/e2e/decoding_search.h"
 #include "bench/e2e/polling_search.h"
 #include "bench/e2e/reply_phases.h"
 #include "bench/e2e/reply_text.h"
@@ -70,6 +74,22 @@ void __stdcall Collect(void* userData, void**, int itemCount, int total, int) {
   ++delivery->calls;
   delivery->items = itemCount;
   delivery->total = total;
+}
+
+// A delivery in full, for holding one client's names against another's.
+struct Names {
+  int calls = 0;
+  int total = -1;
+  std::vector<std::wstring> names;
+  bool operator==(const Names&) const = default;
+};
+
+void __stdcall Record(void* userData, void** items, int itemCount, int total, int) {
+  auto* names = static_cast<Names*>(userData);
+  ++names->calls;
+  names->total = total;
+  names->names.clear();
+  for (int i = 0; i < itemCount; ++i) names->names.emplace_back(static_cast<const wchar_t*>(items[i]));
 }
 
 int OurSearch(Delivery& delivery, unsigned short timeout) {
@@ -117,6 +137,19 @@ double TimeBaseline(const std::string& request, size_t replyLength) {
   if (result != 0 || length != replyLength) {
     throw std::runtime_error("baseline: result " + std::to_string(result) + ", " + std::to_string(length) +
                              " bytes of " + std::to_string(replyLength));
+  }
+  return Seconds(from, to);
+}
+
+double TimeDecoding(const std::string& request, int names) {
+  Delivery delivery;
+  LARGE_INTEGER from, to;
+  QueryPerformanceCounter(&from);
+  const int result = DecodingSearch(request.data(), request.size(), kReplyTimeout, Collect, &delivery);
+  QueryPerformanceCounter(&to);
+  if (result != 0 || delivery.calls != 1 || delivery.items != names || delivery.total != names) {
+    throw std::runtime_error("decoding client: result " + std::to_string(result) + ", " +
+                             std::to_string(delivery.items) + " of " + std::to_string(names) + " names");
   }
   return Seconds(from, to);
 }
@@ -181,24 +214,50 @@ void CheckSameRequest(const zelvan::test::ScratchDir& scratch, const std::string
   }
 }
 
+// The decoding client's figures mean something only if it hands over what
+// FindW does.
+void CheckSameNames(const std::string& request, int names) {
+  Names ours, decoding;
+  const int ourResult = FindW(kQuery, Record, &ours, kDir, L"", kFilter, kLargeReply, 0, 0, 0, 0, 0, 1, kReplyTimeout);
+  const int decodingResult = DecodingSearch(request.data(), request.size(), kReplyTimeout, Record, &decoding);
+  if (ourResult != FIND_OK || decodingResult != 0 || ours.calls != 1 || ours != decoding ||
+      ours.names.size() != static_cast<size_t>(names)) {
+    throw std::runtime_error("FindW and the decoding client delivered different names for the " +
+                             std::to_string(names) + "-name reply");
+  }
+}
+
 void Overhead(const zelvan::test::ScratchDir& scratch, const std::string& request, int names, int calls) {
   const std::string reply = ReplyText(names);
   ServicePeer peer("--reply-file " + Quoted(scratch.WriteFile("reply" + std::to_string(names) + ".json", reply)));
+  CheckSameNames(request, names);
+  std::vector<double> ours, baseline, decoding;
+  const auto time = [&](int contender) {
+    switch (contender) {
+      case 0:
+        return ours.push_back(TimeOurs(names));
+      case 1:
+        return baseline.push_back(TimeBaseline(request, reply.size()));
+      default:
+        return decoding.push_back(TimeDecoding(request, names));
+    }
+  };
+  // Warm-up rounds, not counted.
   for (int i = 0; i < 3; ++i) {
-    TimeBaseline(request, reply.size());
-    TimeOurs(names);
+    for (int contender = 0; contender < 3; ++contender) time(contender);
   }
-  std::vector<double> ours, baseline;
+  ours.clear();
+  baseline.clear();
+  decoding.clear();
   for (int i = 0; i < calls; ++i) {
-    // Alternating who goes first spreads drift over both.
-    if (i % 2) ours.push_back(TimeOurs(names));
-    baseline.push_back(TimeBaseline(request, reply.size()));
-    if (!(i % 2)) ours.push_back(TimeOurs(names));
+    // Each contender goes first in turn, which spreads drift over all three.
+    for (int k = 0; k < 3; ++k) time((i + k) % 3);
   }
-  const double ourMedian = Median(ours), baselineMedian = Median(baseline);
-  std::printf("search %d names: overhead vs baseline %.2f  (median %.3f ms vs %.3f ms, %d calls each)\n", names,
-              ourMedian / baselineMedian, ourMedian * 1e3, baselineMedian * 1e3, calls);
-  std::fflush(stdout);
+  const double ourMedian = Median(ours), baselineMedian = Median(baseline), decodingMedian = Median(decoding);
+  PrintLine("search %d names: overhead vs baseline %.2f  (median %.3f ms vs %.3f ms, %d calls each)", names,
+            ourMedian / baselineMedian, ourMedian * 1e3, baselineMedian * 1e3, calls);
+  PrintLine("search %d names: overhead vs decoding client %.2f  (median %.3f ms vs %.3f ms)", names,
+            ourMedian / decodingMedian, ourMedian * 1e3, decodingMedian * 1e3);
 }
 
 PROCESS_MEMORY_COUNTERS_EX MemoryCounters() {
@@ -252,11 +311,10 @@ void PeakMemory(const zelvan::test::ScratchDir& scratch) {
   // What the bare protocol costs on this platform (its own buffers for the
   // message) is the baseline's; the library's share is what it needs beyond.
   const double payload = reply.size();
-  std::printf(
+  PrintLine(
       "peak extra memory at %d names: %.2f x payload  (library's own, beyond the baseline's %.2f x; "
-      "whole call %.2f x of %.1f MB)\n",
+      "whole call %.2f x of %.1f MB)",
       kLargeReply, (ours - baseline) / payload, baseline / payload, ours / payload, payload / 1e6);
-  std::fflush(stdout);
 }
 
 double ProcessorSeconds() {
@@ -287,9 +345,8 @@ double WaitProcessor(SearchFunction search) {
 void WaitCost() {
   ServicePeer peer("--never-reply");
   const double waiting = WaitProcessor(OurSearch), polling = WaitProcessor(PollingSearch);
-  std::printf("wait: %.0f ms processor per second of waiting  (polling %.0f; %d waits of %d ms each)\n", waiting,
-              polling, kWaits, kNeverReplyTimeout);
-  std::fflush(stdout);
+  PrintLine("wait: %.0f ms processor per second of waiting  (polling %.0f; %d waits of %d ms each)", waiting, polling,
+            kWaits, kNeverReplyTimeout);
 }
 
 // The quickest reply, where waking from the sleep weighs most.
@@ -306,9 +363,8 @@ void WaitingVsPolling(const zelvan::test::ScratchDir& scratch, int calls) {
     if (!(i % 2)) waiting.push_back(TimeOurs(0));
   }
   const double waitingMedian = Median(waiting), pollingMedian = Median(polling);
-  std::printf("search 0 names: waiting vs polling %.2f  (median %.3f ms vs %.3f ms, %d calls each)\n",
-              waitingMedian / pollingMedian, waitingMedian * 1e3, pollingMedian * 1e3, calls);
-  std::fflush(stdout);
+  PrintLine("search 0 names: waiting vs polling %.2f  (median %.3f ms vs %.3f ms, %d calls each)",
+            waitingMedian / pollingMedian, waitingMedian * 1e3, pollingMedian * 1e3, calls);
 }
 
 // A processor-bound program of the contention run. It checks now and then
@@ -410,13 +466,12 @@ void Contention(const zelvan::test::ScratchDir& scratch) {
       p99[which].push_back(figures.p99);
     }
   }
-  std::printf(
+  PrintLine(
       "contention %dx%d on 2 cores: wall %.2f, p99 %.2f  (waiting vs polling, medians of %d rounds: wall %.2f s vs "
-      "%.2f s, per search median %.1f ms vs %.1f ms, p99 %.1f ms vs %.1f ms)\n",
+      "%.2f s, per search median %.1f ms vs %.1f ms, p99 %.1f ms vs %.1f ms)",
       kContentionThreads, kContentionSearches, Median(wall[0]) / Median(wall[1]), Median(p99[0]) / Median(p99[1]),
       kRounds, Median(wall[0]), Median(wall[1]), Median(median[0]) * 1e3, Median(median[1]) * 1e3, Median(p99[0]) * 1e3,
       Median(p99[1]) * 1e3);
-  std::fflush(stdout);
 }
 
 }  // namespace
@@ -432,8 +487,8 @@ int main(int argc, char** argv) {
     CheckSameRequest(scratch, request);
     Overhead(scratch, request, 0, calls);
     Overhead(scratch, request, 1000, calls);
-    Overhead(scratch, request, kLargeReply, std::max(1, calls / 10));
-    PrintReplyPhases(ReplyText(kLargeReply), 10);
+    Overhead(scratch, request, kLargeReply, std::max(1, calls / 4));
+    PrintReplyPhases(ReplyText(kLargeReply), 41);
     PeakMemory(scratch);
     WaitCost();
     WaitingVsPolling(scratch, calls);

@@ -134,6 +134,36 @@ TEST(CommunicatorTest, UnnamedEndpointIsFoundByTheEmptyNameButNeverSentTo) {
   EXPECT_FALSE(sender.SendText(UniqueName("Nobody"), "lost"));
 }
 
+// The send after IsPeerPresent goes to the window found, or to whichever
+// window has the name by then when the one found is gone.
+TEST(CommunicatorTest, SendAfterIsPeerPresentReachesTheNamesWindowOfTheMoment) {
+  const std::string name = UniqueName("Rx");
+  TCommunicator sender(nullptr);
+  sender.SetName(UniqueName("Tx"));
+  {
+    Recorder found(name);
+    ASSERT_TRUE(sender.IsPeerPresent(name));
+  }
+  EXPECT_FALSE(sender.SendText(name, "lost"));
+
+  auto first = std::make_unique<Recorder>(name);
+  ASSERT_TRUE(sender.IsPeerPresent(name));
+  first.reset();
+  Recorder successor(name);
+  EXPECT_TRUE(sender.SendText(name, "second"));
+
+  Recorder other;
+  ASSERT_TRUE(sender.IsPeerPresent(name));
+  EXPECT_TRUE(sender.SendText(other.endpoint.Name(), "third"));
+  EXPECT_TRUE(sender.SendText(name, "fourth"));
+
+  EXPECT_EQ(PumpQueued(successor.endpoint), 2);
+  EXPECT_EQ(PumpQueued(other.endpoint), 1);
+  EXPECT_THAT(successor.received,
+              testing::ElementsAre(Received{sender.Name(), Bytes("second")}, Received{sender.Name(), Bytes("fourth")}));
+  EXPECT_THAT(other.received, testing::ElementsAre(Received{sender.Name(), Bytes("third")}));
+}
+
 TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
   Recorder receiver;
   TCommunicator sender(nullptr);

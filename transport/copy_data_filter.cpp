@@ -5,19 +5,31 @@
 namespace zelvan {
 namespace {
 
-// Read for each window, not once: a process may lower its own level at any
-// time. A level that cannot be read leaves the window closed, the safe side
-// for every host but an elevated one, which would then time out.
-bool AboveMediumIntegrity() {
-  UniqueKernelHandle token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return false;
+bool IntegrityLevel(HANDLE token, DWORD& level) {
   alignas(TOKEN_MANDATORY_LABEL) BYTE label[sizeof(TOKEN_MANDATORY_LABEL) + SECURITY_MAX_SID_SIZE];
   DWORD size = 0;
-  if (!GetTokenInformation(token.get(), TokenIntegrityLevel, label, sizeof label, &size)) return false;
-  const PSID level = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid;
-  if (level == nullptr || !IsValidSid(level)) return false;
-  const UCHAR parts = *GetSidSubAuthorityCount(level);
-  return parts > 0 && *GetSidSubAuthority(level, parts - 1) > SECURITY_MANDATORY_MEDIUM_RID;
+  if (!GetTokenInformation(token, TokenIntegrityLevel, label, sizeof label, &size)) return false;
+  const PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label)->Label.Sid;
+  if (sid == nullptr || !IsValidSid(sid)) return false;
+  const UCHAR parts = *GetSidSubAuthorityCount(sid);
+  if (parts == 0) return false;
+  level = *GetSidSubAuthority(sid, parts - 1);
+  return true;
+}
+
+// Read for each window, not once: a process may lower its own level at any
+// time. The token's pseudo handle spares every search opening and closing a
+// handle, two calls to the system; Windows 7 lacks it, and there the token is
+// opened. A level that cannot be read leaves the window closed, the safe side
+// for every host but an elevated one, which would then time out.
+bool AboveMediumIntegrity() {
+  DWORD level = 0;
+  if (!IntegrityLevel(GetCurrentProcessToken(), level)) {
+    UniqueKernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()) || !IntegrityLevel(token.get(), level))
+      return false;
+  }
+  return level > SECURITY_MANDATORY_MEDIUM_RID;
 }
 
 }  // namespace

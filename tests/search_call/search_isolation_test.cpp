@@ -164,6 +164,7 @@ std::vector<FilterCall> filterCalls;
 decltype(&GetProcAddress) realGetProcAddress = nullptr;
 // The level the token reports; none when it cannot be read.
 std::optional<DWORD> tokenLevel;
+bool pseudoTokenRefused = false;
 
 BOOL WINAPI FilterStandIn(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT extra) {
   filterCalls.push_back({window, message, action, extra});
@@ -179,8 +180,13 @@ FARPROC WINAPI GetProcAddressStandIn(HMODULE module, LPCSTR name) {
 }
 
 // A mandatory label whose SID (S-1-16-level) lies in the caller's buffer behind it, as the system writes one.
-BOOL WINAPI TokenInformationStandIn(HANDLE, TOKEN_INFORMATION_CLASS kind, void* buffer, DWORD size, DWORD* needed) {
+BOOL WINAPI TokenInformationStandIn(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* buffer, DWORD size,
+                                    DWORD* needed) {
   constexpr DWORD kLabelSize = sizeof(TOKEN_MANDATORY_LABEL) + 12;  // a SID of one part is 12 bytes
+  if (pseudoTokenRefused && token == GetCurrentProcessToken()) {
+    SetLastError(ERROR_INVALID_HANDLE);  // as on Windows 7, which has no such handle
+    return FALSE;
+  }
   if (kind != TokenIntegrityLevel || !tokenLevel) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
@@ -212,6 +218,7 @@ TEST_F(SearchTest, OnlyAnElevatedHostLetsCopyDataIntoTheEndpointWindow) {
     const char* what;
     std::optional<DWORD> level;
     bool opened;
+    bool pseudoRefused = false;
   } cases[] = {
       {"untrusted", SECURITY_MANDATORY_UNTRUSTED_RID, false},
       {"low", SECURITY_MANDATORY_LOW_RID, false},
@@ -220,9 +227,12 @@ TEST_F(SearchTest, OnlyAnElevatedHostLetsCopyDataIntoTheEndpointWindow) {
       {"high (elevated)", SECURITY_MANDATORY_HIGH_RID, true},
       {"system", SECURITY_MANDATORY_SYSTEM_RID, true},
       {"unreadable", std::nullopt, false},
+      {"medium, token opened", SECURITY_MANDATORY_MEDIUM_RID, false, true},
+      {"high, token opened", SECURITY_MANDATORY_HIGH_RID, true, true},
   };
   for (const auto& c : cases) {
     tokenLevel = c.level;
+    pseudoTokenRefused = c.pseudoRefused;
     filterCalls.clear();
     ScriptedPeer peer({.reply = kOneName});
     for (int i = 0; i < 2; ++i) {

@@ -15,9 +15,28 @@ namespace {
 // queued APCs must not run inside a search.
 void SleepUntilNewMessage(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0); }
 
+// A small reply comes within a few round trips to the window manager's
+// server, sooner than a sleeping thread is woken for it: so for this long at
+// the start of a wait the thread peeks again instead of sleeping. Spent once
+// per wait, it costs a long wait no processor to speak of.
+constexpr LONGLONG kPeekFirstMicroseconds = 200;
+
+LONGLONG Microseconds() {
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
+}
+
 }  // namespace
 
 bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
+  const LONGLONG peekUntil = Microseconds() + kPeekFirstMicroseconds;
+  bool peeking = true;
   for (;;) {
     MSG message;
     const bool got = PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) != 0;
@@ -29,7 +48,9 @@ bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollM
     if (elapsed > limit.ms) return false;
     // Only an empty peek sleeps: whatever else is queued for us is taken
     // first. +1: the time is up only once elapsed exceeds the limit.
-    if (!got) SleepUntilNewMessage(std::min(limit.ms - elapsed + 1, pollMs));
+    if (got) continue;
+    if (peeking && (peeking = Microseconds() < peekUntil)) continue;
+    SleepUntilNewMessage(std::min(limit.ms - elapsed + 1, pollMs));
   }
 }
 

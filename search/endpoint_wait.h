@@ -23,9 +23,9 @@ constexpr DWORD kNoPolling = INFINITE;
 
 // Takes the endpoint window's messages one at a time and dispatches them
 // through the endpoint (which rethrows what a delivery raised) until done()
-// holds after a peek: true then, false once the limit is up. Between empty
-// peeks the thread sleeps until a message comes, or pollMs at most for a
-// done() that turns true without one.
+// holds after a peek: true then, false once the limit is up. Past the first
+// fraction of a millisecond, the thread sleeps between empty peeks until a
+// message comes, or pollMs at most for a done() that turns true without one.
 bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done);
 
 }  // namespace zelvan

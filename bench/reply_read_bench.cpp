@@ -3,7 +3,8 @@
 // the ASCII bytes in place, as the library does; the others parse the bytes
 // and convert only the names. simdjson, the fastest of them, delivers what
 // ours does: the total and the names in one UTF-16 buffer. Ends with one line
-// per size: their median time divided by ours, the peak heap use of our
+// per size: their median time divided by ours (and by the full reader's
+// alone, on the replies with a blank in them), the peak heap use of our
 // reading, and our rate on the end-to-end benchmark's reply, which that
 // benchmark holds its in-DLL rate against (--rate-file=PATH keeps it there).
 #include <benchmark/benchmark.h>
@@ -221,6 +222,9 @@ OneBufferReply ReadSimdjson(const std::string& payload) {
 
 const int kSizes[] = {10, 1000, 100000};
 std::map<int, std::string> gPayloads;
+// The same replies with one blank after the opening brace: the compact loop
+// turns them away at once, so that these time the full reader alone.
+std::map<int, std::string> gSpacedPayloads;
 constexpr int kEndToEndNames = 100000;
 const std::string gEndToEndReply = ReplyText(kEndToEndNames);
 
@@ -322,8 +326,11 @@ int main(int argc, char** argv) {
     const auto rapid = ReadRapidJson(gPayloads[n]);
     const auto nlohmann = ReadNlohmann(gPayloads[n]);
     const auto simd = ReadSimdjson(gPayloads[n]);
-    if (ours.Total != n || ours.Names != rapid.names || ours.Names != nlohmann.names ||
-        ours.Names != simd.names.ToVector() || rapid.total != n || nlohmann.total != n || simd.total != n) {
+    gSpacedPayloads[n] = "{ " + gPayloads[n].substr(1);
+    const auto spaced = ReadOurs(gSpacedPayloads[n]);
+    if (ours.Total != n || spaced.Total != n || spaced.Names != ours.Names || ours.Names != rapid.names ||
+        ours.Names != nlohmann.names || ours.Names != simd.names.ToVector() || rapid.total != n ||
+        nlohmann.total != n || simd.total != n) {
       std::fprintf(stderr, "readers disagree on the %d-name reply\n", n);
       return 1;
     }
@@ -335,6 +342,9 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("simdjson", [](benchmark::State& s) { Bench(s, ReadSimdjson); })->Arg(n);
     benchmark::RegisterBenchmark("ours", [](benchmark::State& s) { Bench(s, ReadOurs); })->Arg(n);
+    benchmark::RegisterBenchmark("ours-full-reader", [n](benchmark::State& s) {
+      Bench(s, ReadOurs, gSpacedPayloads.at(n));
+    })->Arg(n);
   }
   benchmark::RegisterBenchmark("ours-end-to-end-reply", [](benchmark::State& s) {
     Bench(s, ReadOurs, gEndToEndReply);
@@ -359,6 +369,11 @@ int main(int argc, char** argv) {
     std::printf("reply-read %d names: speedup vs rapidjson %.2f, vs nlohmann %.2f, vs simdjson %.2f\n", n,
                 reporter.medians["rapidjson"][arg] / ours, reporter.medians["nlohmann"][arg] / ours,
                 reporter.medians["simdjson"][arg] / ours);
+  }
+  for (const int n : kSizes) {
+    const std::string arg = std::to_string(n);
+    std::printf("reply-read %d names, a reply with blanks (the full reader): speedup vs simdjson %.2f\n", n,
+                reporter.medians["simdjson"][arg] / reporter.medians["ours-full-reader"][arg]);
   }
   const std::string& payload = gPayloads.at(100000);
   const double mb = 1 << 20;

@@ -14,7 +14,7 @@ cmake --build "$build" -j "$(nproc)" >/dev/null
 
 [ -d "$seeds" ] || echo "fuzz: no seed corpus at $seeds, starting from nothing"
 mkdir -p "$build/artifacts"
-for target in json_parse_fuzzer reader_scan_fuzzer search_reply_fuzzer version_parse_fuzzer encoding_range_fuzzer; do
+for target in json_parse_fuzzer reader_scan_fuzzer search_reply_fuzzer compact_reply_fuzzer version_parse_fuzzer encoding_range_fuzzer; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   dirs=("$corpus")

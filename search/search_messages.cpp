@@ -7,6 +7,7 @@
 #include "json/dom_builder.h"
 #include "json/json.h"
 #include "json/reader.h"
+#include "search/compact_reply.h"
 
 namespace zelvan {
 namespace {
@@ -250,6 +251,9 @@ SearchReply ReadReply(std::basic_string_view<Char> text) {
 
 SearchReply ReadSearchReply(std::u16string_view text) { return ReadReply(text); }
 
-SearchReply ReadSearchReply(std::string_view asciiText) { return ReadReply(asciiText); }
+SearchReply ReadSearchReply(std::string_view asciiText) {
+  if (std::optional<SearchReply> compact = ReadCompactReply(asciiText)) return std::move(*compact);
+  return ReadReply(asciiText);
+}
 
 }  // namespace zelvan

@@ -1,0 +1,20 @@
+// The reply in the one form the application writes it,
+// {"count":N,"results":[{"FileName":"..."},...]} with nothing between the
+// tokens, read by a loop made for that form alone. It is most of a reply's
+// reading time: the full reader's rules for every token cost a third again.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "search/search_messages.h"
+
+namespace zelvan {
+
+// The reply when asciiText has exactly that form, with a count of 1 to 18
+// digits that is positive in its low 32 bits, and escapes the full reader
+// decodes the same way; anything else (nullopt) is for the full reader, which
+// reads the form itself just as this does.
+std::optional<SearchReply> ReadCompactReply(std::string_view asciiText);
+
+}  // namespace zelvan

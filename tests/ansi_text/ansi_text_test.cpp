@@ -7,7 +7,32 @@
 namespace zelvan {
 namespace {
 
-TEST(AnsiTextTest, UsesTheSystemCodePage) { EXPECT_EQ(SystemAnsiCodePage(), GetACP()); }
+std::u16string SystemToUtf16(const std::string& ansi) {
+  std::u16string text(ansi.size(), u'\0');
+  text.resize(MultiByteToWideChar(GetACP(), 0, ansi.data(), static_cast<int>(ansi.size()),
+                                  reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size())));
+  return text;
+}
+
+std::string SystemToAnsi(const std::u16string& text) {
+  std::string ansi(2 * text.size(), '\0');
+  ansi.resize(WideCharToMultiByte(GetACP(), 0, reinterpret_cast<const wchar_t*>(text.data()),
+                                  static_cast<int>(text.size()), ansi.data(), static_cast<int>(ansi.size()), nullptr,
+                                  nullptr));
+  return ansi;
+}
+
+// Whatever code page the system has: a conversion in any other one (the OEM
+// code page, UTF-8, a fixed Western one) differs at some byte of the upper half.
+TEST(AnsiTextTest, EveryByteConvertsAsTheSystemCodePageHasIt) {
+  for (int b = 1; b < 0x100; ++b) {
+    SCOPED_TRACE(b);
+    const std::string ansi(1, static_cast<char>(b));
+    const std::u16string text = AnsiToUtf16(ansi);
+    EXPECT_EQ(text, SystemToUtf16(ansi));
+    EXPECT_EQ(Utf16ToAnsi(text), SystemToAnsi(text));
+  }
+}
 
 TEST(AnsiTextTest, ConvertsEveryCharacterZerosIncluded) {
   const std::string ansi("a\0b\0\0", 5);
@@ -35,7 +60,8 @@ TEST(AnsiTextTest, AsciiShortcutAgreesWithTheSystem) {
 class Cp1252Test : public testing::Test {
  protected:
   void SetUp() override {
-    if (SystemAnsiCodePage() != 1252) GTEST_SKIP() << "system code page is " << SystemAnsiCodePage() << ", not 1252";
+    // The system's own word: a library that read another code page must fail here, not skip.
+    if (GetACP() != 1252) GTEST_SKIP() << "system code page is " << GetACP() << ", not 1252";
   }
 };
 

@@ -1,6 +1,6 @@
-/* A C host: `c_host` prints the probes; `c_host --search DIR QUERY` searches
-   DIR with FindA and prints "name: ..." lines and a summary. Exit code: the
-   search's result code. */
+/* A C host: `c_host` prints the probes; `c_host --search DIR QUERY` prints
+   them again once the application runs, searches DIR with FindA and prints
+   "name: ..." lines and a summary. Exit code: the search's result code. */
 #include <stdio.h>
 #include <string.h>
 
@@ -23,6 +23,7 @@ int main(int argc, char **argv) {
     if (started) CloseApplication();
     return FIND_FAILED;
   }
+  PrintProbes();
   result = FindA(argv[3], PrintNames, &total, argv[2], NULL, NULL, 100, 0, 0, 0, 0, 0, 1, 10000);
   printf("FindA: result %d total %d\n", result, total);
   if (started) CloseApplication();

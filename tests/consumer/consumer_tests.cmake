@@ -51,13 +51,13 @@ add_test(NAME msvc_import_lib
     -P ${consumer_dir}/msvc_host.cmake)
 set_tests_properties(msvc_import_lib PROPERTIES FIXTURES_REQUIRED consumer_prefix RESOURCE_LOCK desktop)
 
-# The hosts load the DLL, resolve the imports by name and get well-formed
-# answers; which ones depends on the desktop, which other tests change.
-set(probe_output "CheckRequirement: (0|2|4|9|10) IsZelvanRunning: [01]")
+# The hosts load the DLL and resolve the imports by name. Under the desktop
+# lock no application runs, the project's prefix has none installed, and the
+# freshly built hosts have none beside them yet: nothing to start.
 foreach(host c_host cpp_host)
   add_test(NAME consumer_${host} COMMAND ${wine_run} ${consumer_build}/${host}.exe)
   set_tests_properties(consumer_${host} PROPERTIES FIXTURES_REQUIRED consumer_hosts RESOURCE_LOCK desktop
-    PASS_REGULAR_EXPRESSION "${probe_output}")
+    PASS_REGULAR_EXPRESSION "^CheckRequirement: 9 IsZelvanRunning: 0\r?\n")
 endforeach()
 
 # The header's version macros are the DLL's file version.
@@ -65,14 +65,18 @@ add_test(NAME consumer_version_host COMMAND ${wine_run} ${consumer_build}/versio
 set_tests_properties(consumer_version_host PROPERTIES FIXTURES_REQUIRED consumer_hosts)
 
 # Searches through the stand-in, started by the hosts through LaunchZelvan
-# from beside their DLL copy. The fixture tree holds four "alpha" names.
+# from beside their DLL copy: before, it is there to start (each host waits
+# for the one it started to end); once it runs, it is ready. The fixture tree
+# holds four "alpha" names.
 add_test(NAME consumer_standin
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zelvan_app> ${consumer_build}/zelvan.exe)
-set_tests_properties(consumer_standin PROPERTIES FIXTURES_REQUIRED consumer_hosts FIXTURES_SETUP consumer_app)
+set_tests_properties(consumer_standin PROPERTIES FIXTURES_REQUIRED consumer_hosts FIXTURES_SETUP consumer_app
+  DEPENDS "consumer_c_host;consumer_cpp_host")
 string(REPLACE "/" "\\" tree "Z:${consumer_dir}/tree")
 foreach(host c_host cpp_host)
   add_test(NAME consumer_${host}_search COMMAND ${wine_run} ${consumer_build}/${host}.exe --search ${tree} alpha)
   set_tests_properties(consumer_${host}_search PROPERTIES FIXTURES_REQUIRED "consumer_hosts;consumer_app"
     RESOURCE_LOCK desktop TIMEOUT 120
-    PASS_REGULAR_EXPRESSION "alpha_deep\\.txt.*: result 0 total 4")
+    PASS_REGULAR_EXPRESSION
+      "^CheckRequirement: 2 IsZelvanRunning: 0\r?\nCheckRequirement: 0 IsZelvanRunning: 1\r?\n.*alpha_deep\\.txt.*: result 0 total 4")
 endforeach()

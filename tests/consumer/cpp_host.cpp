@@ -1,6 +1,7 @@
 // A C++ host: `cpp_host` prints the probes; `cpp_host --search DIR QUERY`
-// searches DIR with FindW, copies the names out of the callback and prints
-// them as UTF-8 "name: ..." lines and a summary. Exit code: the result code.
+// prints them again once the application runs, searches DIR with FindW,
+// copies the names out of the callback and prints them as UTF-8 "name: ..."
+// lines and a summary. Exit code: the result code.
 #include <windows.h>
 
 #include <cstdio>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     if (started) CloseApplication();
     return FIND_FAILED;
   }
+  PrintProbes();
   const std::wstring dir = Widen(argv[2]), query = Widen(argv[3]);
   Found found;
   const int result = FindW(query.c_str(), Collect, &found, dir.c_str(), nullptr, nullptr, 100, 0, 0, 0, 0, 0, 1, 10000);

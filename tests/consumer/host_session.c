@@ -24,5 +24,15 @@ int EnsureRunning(int *started) {
 
 void CloseApplication(void) {
   HWND marker = FindWindowA(NULL, kMarkerTitle);
-  if (marker) PostMessageA(marker, WM_CLOSE, 0, 0);
+  DWORD processId = 0;
+  HANDLE process;
+  if (!marker) return;
+  GetWindowThreadProcessId(marker, &processId);
+  process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  PostMessageA(marker, WM_CLOSE, 0, 0);
+  /* Whoever probes next must find it gone, not still on its way out. */
+  if (process) {
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
 }

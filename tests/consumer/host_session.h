@@ -15,7 +15,8 @@ void PrintProbes(void);
    this call launched it. */
 int EnsureRunning(int *started);
 
-/* Asks the application to end, by closing its marker window. */
+/* Asks the application to end, by closing its marker window, and waits
+   (bounded) for its process to end. */
 void CloseApplication(void);
 
 #ifdef __cplusplus

@@ -2,7 +2,8 @@
 #   -P msvc_host.cmake
 # Compiles the shipped sample SOURCE_DIR/probe.c for the MSVC ABI (TARGET: i686- or x86_64-pc-windows-msvc), links it
 # with lld-link against the installed NAME.lib and checks that every call resolves to the DLL's undecorated export.
-# Then runs it under Wine beside the DLL.
+# Then runs it under Wine beside the DLL alone, under the desktop lock, in the project's prefix: nothing runs and
+# nothing is there to start.
 file(REMOVE_RECURSE ${BUILD_DIR})
 file(MAKE_DIRECTORY ${BUILD_DIR})
 execute_process(COMMAND ${CLANG} --target=${TARGET} -O1 -I${PREFIX}/include -c ${SOURCE_DIR}/probe.c
@@ -31,6 +32,6 @@ endif()
 
 file(COPY ${PREFIX}/bin/${NAME}.dll DESTINATION ${BUILD_DIR})
 execute_process(COMMAND ${WINE_RUN} ${BUILD_DIR}/probe.exe OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT out MATCHES "^CheckRequirement: ( [0249]|10)\n$" OR NOT (rc EQUAL 0 OR rc EQUAL 1))
+if(NOT out STREQUAL "CheckRequirement:  9\n" OR NOT rc EQUAL 0)
   message(FATAL_ERROR "probe.exe: exit ${rc}, output: ${out}")
 endif()

@@ -1,23 +1,24 @@
-// A reply of 64 MB: every name arrives as sent, or the call reports 99 because
-// memory ran out; it never crashes and never hands over a partial list.
+// A reply of 64 MB: every name arrives as sent; and when memory runs out
+// while it is read, the call reports 99 without handing over any list, and
+// the next search works.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "contract/search_application.h"
-#include "platform/handles.h"
+#include "tests/faults/in_process_service.h"
 #include "tests/search_call/search_fixture.h"
+#include "tests/support/import_patch.h"
 
 namespace zelvan::test {
 namespace {
 
 constexpr size_t kReplyBytes = size_t{64} << 20;
-constexpr UINT kSendReply = WM_APP + 1;
+const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 
 std::string Name(int32_t i) {
   std::string name = "big/" + std::to_string(i) + "-";
@@ -41,57 +42,6 @@ Reply LargeReply() {
   return reply;
 }
 
-// A search endpoint on a thread of this process. Wine carries at most about
-// 2 MB in one WM_COPYDATA between processes, so a reply this large can only
-// come from inside the process; the call's own handling is the same.
-class InProcessService {
- public:
-  explicit InProcessService(std::string reply) : reply_(std::move(reply)), thread_([this] { Run(); }) {
-    for (const DWORD start = GetTickCount();
-         !FindWindowA(kEndpointWindowClass, SERVER_WINDOW_NAME) && Since(start) < 10000;)
-      Sleep(5);
-  }
-  ~InProcessService() {
-    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<InProcessService*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_COPYDATA && reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == COMM_DATA_TAG) {
-      // Answered first: the requester waits for this acknowledgement.
-      PostMessageA(window, kSendReply, wParam, 0);
-      return 1;
-    }
-    if (message == kSendReply) {
-      COPYDATASTRUCT frame{COMM_DATA_TAG, static_cast<DWORD>(self->reply_.size()), self->reply_.data()};
-      SendMessageTimeoutA(reinterpret_cast<HWND>(wParam), WM_COPYDATA, reinterpret_cast<WPARAM>(window),
-                          reinterpret_cast<LPARAM>(&frame), SMTO_NORMAL, 60000, nullptr);
-      return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-
-  void Run() {
-    threadId_ = GetCurrentThreadId();
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &Procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kEndpointWindowClass;
-    RegisterClassA(&windowClass);
-    const UniqueWindow window(CreateWindowExA(0, kEndpointWindowClass, SERVER_WINDOW_NAME, WS_POPUP, 0, 0, 0, 0,
-                                              nullptr, nullptr, windowClass.hInstance, nullptr));
-    SetWindowLongPtrA(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-  }
-
-  std::string reply_;
-  std::atomic<DWORD> threadId_ = 0;
-  std::thread thread_;
-};
-
 struct Check {
   int calls = 0;
   bool itemsNull = true;
@@ -109,6 +59,15 @@ struct Check {
       if (static_cast<const char*>(items[i]) != Name(i)) check.firstWrongName = i;
     }
   }
+
+  SearchSlots Slots() {
+    SearchSlots slots;
+    slots.queryStr = "big";
+    slots.callback = &Check::Callback;
+    slots.userData = this;
+    slots.timeout = 60000;
+    return slots;
+  }
 };
 
 TEST_F(SearchTest, SixtyFourMegabyteReplyIsDeliveredWhole) {
@@ -117,26 +76,60 @@ TEST_F(SearchTest, SixtyFourMegabyteReplyIsDeliveredWhole) {
   ASSERT_GE(replyBytes, kReplyBytes);
   const InProcessService service(std::move(reply.text));
   Check check;
-  SearchSlots slots;
-  slots.queryStr = "big";
-  slots.callback = &Check::Callback;
-  slots.userData = &check;
-  slots.timeout = 60000;
 
   const DWORD start = GetTickCount();
-  const int32_t result = Library().Call({"FindA", 2, TextForm::Ansi, false}, slots);
+  const int32_t result = Library().Call(kFindA, check.Slots());
   std::printf("%zu-byte reply, %d names: result %d after %lu ms\n", replyBytes, reply.names, result,
               static_cast<unsigned long>(Since(start)));
 
-  if (result == 99) {
-    EXPECT_EQ(check.calls, 0) << "memory ran out, yet part of the list was handed over";
-    return;
-  }
   ASSERT_EQ(result, 0);
   ASSERT_EQ(check.calls, 1);
   EXPECT_FALSE(check.itemsNull);
   EXPECT_EQ(check.itemCount, reply.names);
   EXPECT_EQ(check.total, reply.names);
+  EXPECT_EQ(check.firstWrongName, -1);
+}
+
+// The DLL's allocations all go through its import of the C runtime's malloc.
+// This one refuses every block larger than the reply itself: the copy of the
+// received reply still fits, the names read from it do not, so memory runs
+// out in the middle of reading the reply, not while it is received.
+struct ScarceMemory {
+  static inline decltype(&std::malloc) realMalloc = nullptr;
+  static inline size_t largest = 0;
+  static inline int refused = 0;
+
+  static void* __cdecl Allocate(size_t size) {
+    if (size > largest) {
+      ++refused;
+      errno = ENOMEM;
+      return nullptr;
+    }
+    return realMalloc(size);
+  }
+};
+
+TEST_F(SearchTest, MemoryRunningOutWhileAReplyIsReadGivesFailedAndTheNextSearchWorks) {
+  const SearchLibrary library;  // a copy of its own, whose import is patched
+  Reply reply = LargeReply();
+  {
+    ScarceMemory::largest = reply.text.size();
+    ScarceMemory::refused = 0;
+    const ImportPatch allocator(library.module(), "msvcrt.dll", "malloc",
+                                reinterpret_cast<void*>(&ScarceMemory::Allocate));
+    ScarceMemory::realMalloc = allocator.original<decltype(&std::malloc)>();
+    const InProcessService service(std::move(reply.text));
+    Check check;
+    EXPECT_EQ(library.Call(kFindA, check.Slots()), 99);
+    EXPECT_EQ(check.calls, 0) << "memory ran out, yet a list was handed over";
+    EXPECT_GT(ScarceMemory::refused, 0) << "no allocation was refused: the reply was read within the limit";
+    EXPECT_EQ(service.Answers(10000), std::vector<LRESULT>{1}) << "the reply should have been taken";
+  }
+  const InProcessService service("{\"count\":1,\"results\":[{\"FileName\":\"" + Name(0) + "\"}]}");
+  Check check;
+  EXPECT_EQ(library.Call(kFindA, check.Slots()), 0);
+  EXPECT_EQ(check.calls, 1);
+  EXPECT_EQ(check.itemCount, 1);
   EXPECT_EQ(check.firstWrongName, -1);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "json/json.h"
 #include "search/search_messages.h"
@@ -47,7 +48,8 @@ class JsonSuiteTest : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(ZELVAN_JSON_SUITE_DIR) / "test_parsing";
-    if (!fs::is_directory(dir_)) GTEST_SKIP() << "no JSON test suite at " << dir_.string();
+    // A missing suite would otherwise pass every test here without reading a file.
+    ASSERT_TRUE(fs::is_directory(dir_)) << "no JSON test suite at " << dir_.string();
   }
 
   std::u16string Read(const std::string& name) const {
@@ -88,14 +90,21 @@ TEST_F(JsonSuiteTest, RejectsFilesNestedTooDeep) {
 }
 
 // Under the sanitizers of the native tree, a crash or undefined behaviour on
-// any file fails here; failures of the rejected kind are fine.
+// any file fails here; the reader may refuse a file of the suite, but never
+// the writer's own text of what it took.
 TEST_F(JsonSuiteTest, SurvivesEveryFile) {
   for (const auto& [name, text] : Files("")) {
     SCOPED_TRACE(name);
+    std::optional<Value> taken;
     try {
-      const std::u16string written = WriteCompact(Parse(text));
-      EXPECT_EQ(WriteCompact(Parse(written)), written);
+      taken = Parse(text);
     } catch (const JsonError&) {
+    }
+    if (taken) {
+      const std::u16string written = WriteCompact(*taken);
+      std::u16string again;
+      EXPECT_NO_THROW(again = WriteCompact(Parse(written))) << "the writer's own text is refused";
+      EXPECT_EQ(again, written);
     }
     try {
       ReadSearchReply(text);

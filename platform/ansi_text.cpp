@@ -29,8 +29,6 @@ bool IsAscii(std::string_view text) {
   return any < 0x80;
 }
 
-unsigned SystemAnsiCodePage() { return kAnsiCodePage; }
-
 std::u16string AnsiToUtf16(std::string_view ansi) {
   if (ansi.empty()) return {};
   const int inLength = CheckedLength(ansi.size());

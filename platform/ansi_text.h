@@ -9,9 +9,6 @@
 
 namespace zelvan {
 
-// The code page both conversions use, read once when the module loads.
-unsigned SystemAnsiCodePage();
-
 // Both throw std::runtime_error when the platform refuses the conversion.
 std::u16string AnsiToUtf16(std::string_view ansi);
 // Every ANSI code page maps the bytes 0 to 0x7F to the code units of the same

@@ -50,6 +50,7 @@ add_test(NAME msvc_import_lib
     -DWINE_RUN=${wine_run} -DNAME=${ZELVAN_DLL_NAME} -DTARGET=${msvc_target} -DMACHINE=${msvc_machine}
     -P ${consumer_dir}/msvc_host.cmake)
 set_tests_properties(msvc_import_lib PROPERTIES FIXTURES_REQUIRED consumer_prefix RESOURCE_LOCK desktop)
+zelvan_wine_tests(msvc_import_lib)
 
 # The hosts load the DLL, resolve the imports by name and get well-formed
 # answers; which ones depends on the desktop, which other tests change.
@@ -58,11 +59,13 @@ foreach(host c_host cpp_host)
   add_test(NAME consumer_${host} COMMAND ${wine_run} ${consumer_build}/${host}.exe)
   set_tests_properties(consumer_${host} PROPERTIES FIXTURES_REQUIRED consumer_hosts RESOURCE_LOCK desktop
     PASS_REGULAR_EXPRESSION "${probe_output}")
+  zelvan_wine_tests(consumer_${host})
 endforeach()
 
 # The header's version macros are the DLL's file version.
 add_test(NAME consumer_version_host COMMAND ${wine_run} ${consumer_build}/version_host.exe)
 set_tests_properties(consumer_version_host PROPERTIES FIXTURES_REQUIRED consumer_hosts)
+zelvan_wine_tests(consumer_version_host)
 
 # Searches through the stand-in, started by the hosts through LaunchZelvan
 # from beside their DLL copy. The fixture tree holds four "alpha" names.
@@ -75,4 +78,5 @@ foreach(host c_host cpp_host)
   set_tests_properties(consumer_${host}_search PROPERTIES FIXTURES_REQUIRED "consumer_hosts;consumer_app"
     RESOURCE_LOCK desktop TIMEOUT 120
     PASS_REGULAR_EXPRESSION "alpha_deep\\.txt.*: result 0 total 4")
+  zelvan_wine_tests(consumer_${host}_search)
 endforeach()

@@ -38,18 +38,15 @@ build-win64: deps $(WIN64)/CMakeCache.txt
 test-native: build-native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 
+# Each Windows tree's tests start and stop Wine in its own prefix themselves
+# (the "wine" fixture), as any ctest run of the tree does.
 test-win32: build-win32
-	scripts/wine_prefix.sh
-	scripts/wine_warm.sh
-	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS); rc=$$?; scripts/wine_stop.sh; exit $$rc
+	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS)
 
 # The 64-bit suite and the tests across architectures (which run the win32
 # tree's programs too), in the 64-bit prefix.
-test-win64: export ZELVAN_WINEARCH = win64
 test-win64: build-win32 build-win64
-	scripts/wine_prefix.sh
-	scripts/wine_warm.sh
-	ctest --test-dir $(WIN64) --output-on-failure -j $(JOBS); rc=$$?; scripts/wine_stop.sh; exit $$rc
+	ctest --test-dir $(WIN64) --output-on-failure -j $(JOBS)
 
 test: test-native test-win32 test-win64 test-fuzz
 

@@ -18,12 +18,11 @@ set(zelvan_cmake_dir lib/cmake/zelvanlib)
 # Import libraries from the hosts' .def rather than the linker's by-product:
 # a 32-bit host compiled against zelvanlib.h refers to _FindA@56, and -k makes
 # that resolve to the undecorated export. x64 names are undecorated already.
-if(ZELVAN_DLL_NAME STREQUAL "zelvanlib")
-  find_program(ZELVAN_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
-  set(zelvan_llvm_machine i386)
-else()
-  find_program(ZELVAN_DLLTOOL NAMES x86_64-w64-mingw32-dlltool REQUIRED)
-  set(zelvan_llvm_machine i386:x86-64)
+set(zelvan_llvm_machine_x86 i386)
+set(zelvan_llvm_machine_x64 i386:x86-64)
+set(zelvan_llvm_machine ${zelvan_llvm_machine_${ZELVAN_ARCH}})
+if(NOT CMAKE_DLLTOOL)
+  message(FATAL_ERROR "The toolchain has no dlltool, which makes the MinGW import library")
 endif()
 find_program(ZELVAN_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 set(zelvan_import_def ${zelvan_def})
@@ -33,7 +32,7 @@ set(zelvan_msvc_implib ${zelvan_import_dir}/${ZELVAN_DLL_NAME}.lib)
 add_custom_command(
   OUTPUT ${zelvan_mingw_implib} ${zelvan_msvc_implib}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zelvan_import_dir}
-  COMMAND ${ZELVAN_DLLTOOL} -k -d ${zelvan_import_def} -l ${zelvan_mingw_implib}
+  COMMAND ${CMAKE_DLLTOOL} -k -d ${zelvan_import_def} -l ${zelvan_mingw_implib}
   COMMAND ${ZELVAN_LLVM_DLLTOOL} -m ${zelvan_llvm_machine} -k -d ${zelvan_import_def} -l ${zelvan_msvc_implib}
   DEPENDS ${zelvan_import_def}
   COMMENT "Import libraries for hosts")

@@ -1,7 +1,7 @@
 # What both cross toolchains share: MinGW-w64 with posix threads (for
 # std::mutex and GoogleTest), the static runtime, and Wine as the emulator.
 # The including file sets zelvan_mingw_processor, zelvan_mingw_triple and
-# zelvan_wine_runner.
+# ZELVAN_WINEARCH, the prefix the tree's programs run in (scripts/wine_env.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${zelvan_mingw_processor})
 set(CMAKE_C_COMPILER ${zelvan_mingw_triple}-gcc-posix)
@@ -11,7 +11,11 @@ set(CMAKE_FIND_ROOT_PATH /usr/${zelvan_mingw_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/${zelvan_wine_runner})
+if(ZELVAN_WINEARCH STREQUAL "win64")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_run64.sh)
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_run.sh)
+endif()
 # Static runtime: the DLL and every test program import system DLLs only.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")

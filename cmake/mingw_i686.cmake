@@ -2,7 +2,7 @@
 # own prefix.
 set(zelvan_mingw_processor i686)
 set(zelvan_mingw_triple i686-w64-mingw32)
-set(zelvan_wine_runner wine_run.sh)
+set(ZELVAN_WINEARCH win32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw_common.cmake)
 # Every processor that runs a supported Windows has SSE2: the reader scans
 # text 16 bytes at a time with it, and floating point follows the same IEEE

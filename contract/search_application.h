@@ -45,6 +45,9 @@ constexpr uint32_t COMM_DATA_TAG = 0xFF99FF;
 // Deferred delivery of a received payload, posted by an endpoint to itself
 // (WM_USER + 5).
 constexpr unsigned WM_COMMDATA = 0x0400 + 5;
+// Longest a sender waits for the peer to take a payload; one that takes
+// longer, or answers 0, has not taken it.
+constexpr uint32_t kAcknowledgementLimitMs = 1000;
 
 // Top-level window (any class) that exists while the application runs.
 constexpr char kRunningMarkerTitle[] = "ZELVAN_58801E7A_EBFE_4374_9A43_B8CF09BADED6";

@@ -63,7 +63,7 @@ class Reader {
     int depth = 0;
     for (;;) {
       // A value starts here, at level depth + 1.
-      if (depth == kMaxDepth) Fail("value nested more than 32 levels deep");
+      if (depth == kMaxDepth) FailTooDeep();
       const char16_t c = Cur();
       if (c == u'{' || c == u'[') {
         ++p_;
@@ -125,6 +125,9 @@ class Reader {
 
   [[noreturn]] void Fail(const char* what) const {
     throw JsonError(std::string("JSON: ") + what + " at character " + std::to_string(p_ - begin_));
+  }
+  [[noreturn]] void FailTooDeep() const {
+    Fail(("value nested more than " + std::to_string(kMaxDepth) + " levels deep").c_str());
   }
 
   // Inline where a token follows at once, as it does in compact text.

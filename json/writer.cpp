@@ -70,8 +70,9 @@ void AppendNumber(std::u16string& out, T n) {
   out.append(buffer, result.ptr);
 }
 
-// Values from the reader are at most 32 levels deep, so recursion is bounded
-// for them; values built in code are as deep as their builder makes them.
+// Values from the reader are at most kMaxDepth (json/reader.h) levels deep, so
+// recursion is bounded for them; values built in code are as deep as their
+// builder makes them.
 void AppendValue(std::u16string& out, const Value& v, Escapes escapes) {
   switch (v.kind()) {
     case Kind::kNull:

@@ -5,15 +5,9 @@
 //
 // bool zelvan_x64_guard_enter(void* call, bool (*body)(void* call));
 //
-// Frame after the prologue (rsp = the establisher frame the handler is given):
-//   [rsp+0, rsp+32)    home space for the body
-//   [rsp+32]           call, for the handler
-//   [rsp+40]           resume address, for the handler
-//   [rsp+48, rsp+208)  xmm6..xmm15
-//   [rsp+208]          MXCSR, [rsp+212] x87 control word (both restored only on resumption)
-//   [rsp+216, ...)     pushed rbp rbx rdi rsi r12..r15, then the return address
-// The handler (callback_guard_x64.cpp) depends on the offsets 32 and 40.
+// Its frame is laid out in callback_guard_frame_x64.h.
 
+#include "search/callback_guard_frame_x64.h"
 #include "search/nonvolatiles_x64.inc"
 
         .text
@@ -24,30 +18,30 @@
 zelvan_x64_guard_enter:
         // Every non-volatile register is saved here, not left to the unwinder: on resumption they then come back from
         // our own frame even if a host frame's unwind data is careless about them.
-        SAVE_NONVOLATILES 216, 48
+        SAVE_NONVOLATILES ZELVAN_GUARD_FRAME_SIZE, ZELVAN_GUARD_XMM_AT
 
         // The floating-point control state is part of what a caller may rely on, but unwinding does not restore it: a
         // callback that changed the rounding mode or unmasked an exception and then faulted would leave that to us.
-        stmxcsr 208(%rsp)
-        fnstcw  212(%rsp)
-        movq    %rcx, 32(%rsp)
+        stmxcsr ZELVAN_GUARD_MXCSR_AT(%rsp)
+        fnstcw  ZELVAN_GUARD_X87_CW_AT(%rsp)
+        movq    %rcx, ZELVAN_GUARD_CALL_SLOT(%rsp)
         leaq    .Lresume(%rip), %rax
-        movq    %rax, 40(%rsp)
+        movq    %rax, ZELVAN_GUARD_RESUME_SLOT(%rsp)
         // The call is not followed by the epilogue: the unwinder would take the return address for a point inside
         // it and skip our handler.
         call    *%rdx
         movzbl  %al, %eax
 
 .Lrestore:
-        RESTORE_NONVOLATILES 216, 48
+        RESTORE_NONVOLATILES ZELVAN_GUARD_FRAME_SIZE, ZELVAN_GUARD_XMM_AT
         ret
 
         // Reached only through RtlUnwindEx from the handler, with rsp back at this frame's establisher frame. A fault
         // in the middle of x87 code can also leave values on its register stack, which callers expect to find empty.
 .Lresume:
-        ldmxcsr 208(%rsp)
+        ldmxcsr ZELVAN_GUARD_MXCSR_AT(%rsp)
         fninit
-        fldcw   212(%rsp)
+        fldcw   ZELVAN_GUARD_X87_CW_AT(%rsp)
         xorl    %eax, %eax
         jmp     .Lrestore
 

@@ -16,6 +16,7 @@
 #include <malloc.h>
 #include <windows.h>
 
+#include "search/callback_guard_frame_x64.h"
 #include "search/msvc_exception.h"
 
 namespace zelvan {
@@ -30,9 +31,9 @@ struct GuardedCall {
   DWORD exceptionCode;  // left by the handler for what can only be done once the stack is unwound
 };
 
-// Offsets into zelvan_x64_guard_enter's frame, fixed by the assembler file: all the handler has to go on.
-constexpr size_t kCallSlot = 32;
-constexpr size_t kResumeSlot = 40;
+// Where zelvan_x64_guard_enter's frame keeps what the handler has to go on.
+constexpr size_t kCallSlot = ZELVAN_GUARD_CALL_SLOT;
+constexpr size_t kResumeSlot = ZELVAN_GUARD_RESUME_SLOT;
 
 bool InvokeCallback(void* opaque) {
   auto* call = static_cast<GuardedCall*>(opaque);

@@ -61,7 +61,7 @@ bool TCommunicator::SendBuffer(const std::string& name, const void* data, uint32
   const auto send = [&](HWND peer) {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutW(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(Handle()), reinterpret_cast<LPARAM>(&frame),
-                               SMTO_BLOCK, 1000, &answer) != 0 &&
+                               SMTO_BLOCK, kAcknowledgementLimitMs, &answer) != 0 &&
            answer != 0;
   };
   if (found && name == foundName_) {

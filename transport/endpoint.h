@@ -43,8 +43,8 @@ class TCommunicator : public TComponent, private WindowMessageHandler {
 
   // An empty name looks for an endpoint whose title is empty.
   bool IsPeerPresent(const std::string& name) const;
-  // True only when the peer took the payload within 1000 ms. The data need
-  // live only for the call.
+  // True only when the peer took the payload within kAcknowledgementLimitMs.
+  // The data need live only for the call.
   virtual bool SendBuffer(const std::string& name, const void* data, uint32_t size);
   virtual bool SendText(const std::string& name, const std::string& text);
 

@@ -9,7 +9,7 @@ set(consumer_dir ${CMAKE_CURRENT_LIST_DIR})
 set(consumer_prefix ${CMAKE_BINARY_DIR}/consumer-prefix)
 set(consumer_build ${CMAKE_BINARY_DIR}/consumer)
 set(wine_run ${CMAKE_CROSSCOMPILING_EMULATOR})
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(ZELVAN_ARCH STREQUAL "x64")
   set(other_toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw_i686.cmake)
   set(other_bits 32)
   set(msvc_target x86_64-pc-windows-msvc)
@@ -50,6 +50,7 @@ add_test(NAME msvc_import_lib
     -DWINE_RUN=${wine_run} -DNAME=${ZELVAN_DLL_NAME} -DTARGET=${msvc_target} -DMACHINE=${msvc_machine}
     -P ${consumer_dir}/msvc_host.cmake)
 set_tests_properties(msvc_import_lib PROPERTIES FIXTURES_REQUIRED consumer_prefix RESOURCE_LOCK desktop)
+zelvan_wine_tests(msvc_import_lib)
 
 # The hosts load the DLL and resolve the imports by name. Under the desktop
 # lock no application runs, the project's prefix has none installed, and the
@@ -58,11 +59,13 @@ foreach(host c_host cpp_host)
   add_test(NAME consumer_${host} COMMAND ${wine_run} ${consumer_build}/${host}.exe)
   set_tests_properties(consumer_${host} PROPERTIES FIXTURES_REQUIRED consumer_hosts RESOURCE_LOCK desktop
     PASS_REGULAR_EXPRESSION "^CheckRequirement: 9 IsZelvanRunning: 0\r?\n")
+  zelvan_wine_tests(consumer_${host})
 endforeach()
 
 # The header's version macros are the DLL's file version.
 add_test(NAME consumer_version_host COMMAND ${wine_run} ${consumer_build}/version_host.exe)
 set_tests_properties(consumer_version_host PROPERTIES FIXTURES_REQUIRED consumer_hosts)
+zelvan_wine_tests(consumer_version_host)
 
 # Searches through the stand-in, started by the hosts through LaunchZelvan
 # from beside their DLL copy: before, it is there to start (each host waits
@@ -79,4 +82,5 @@ foreach(host c_host cpp_host)
     RESOURCE_LOCK desktop TIMEOUT 120
     PASS_REGULAR_EXPRESSION
       "^CheckRequirement: 2 IsZelvanRunning: 0\r?\nCheckRequirement: 0 IsZelvanRunning: 1\r?\n.*alpha_deep\\.txt.*: result 0 total 4")
+  zelvan_wine_tests(consumer_${host}_search)
 endforeach()

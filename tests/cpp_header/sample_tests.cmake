@@ -15,6 +15,7 @@ add_test(NAME sample_cpp_search
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_sample.sh ${sample_cpp_build} $<TARGET_FILE:zelvan_app> ${sample_tree}
     ${wine_run})
 set_tests_properties(sample_cpp_search PROPERTIES FIXTURES_REQUIRED sample_cpp RESOURCE_LOCK desktop TIMEOUT 120)
+zelvan_wine_tests(sample_cpp_search)
 
 add_test(NAME readme_examples
   COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUT=${CMAKE_BINARY_DIR}/readme-examples

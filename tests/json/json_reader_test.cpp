@@ -72,11 +72,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, RejectedTextTest,
                                          Repeat(u"{a:", 32) + u"7" + Repeat(u"}", 32), Repeat(u"[", 100000)));
 
 TEST(JsonReaderTest, FailureSaysWhereAndWhy) {
-  try {
-    Parse(u"[1 2]");
-    FAIL() << "accepted";
-  } catch (const JsonError& e) {
-    EXPECT_STREQ(e.what(), "JSON: ',' or ']' expected at character 3");
+  const struct {
+    std::u16string text;
+    const char* what;
+  } cases[] = {{u"[1 2]", "JSON: ',' or ']' expected at character 3"},
+               {Repeat(u"[", 33), "JSON: value nested more than 32 levels deep at character 32"}};
+  for (const auto& c : cases) {
+    try {
+      Parse(c.text);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const JsonError& e) {
+      EXPECT_STREQ(e.what(), c.what);
+    }
   }
 }
 

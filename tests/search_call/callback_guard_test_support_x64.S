@@ -4,6 +4,9 @@
 
         .text
 
+// Where CallInsideHostFrame keeps the log, for its handler.
+#define HOST_FRAME_LOG_SLOT 32
+
 // void CallInsideHostFrame(void (*body)(void*), void* arg, HostFrameLog* log);
 // Its handler is registered for both passes, as an MSVC function with destructors has __CxxFrameHandler.
         .p2align 4
@@ -14,7 +17,7 @@ CallInsideHostFrame:
         subq    $40, %rsp
         .seh_stackalloc 40
         .seh_endprologue
-        movq    %r8, 32(%rsp)
+        movq    %r8, HOST_FRAME_LOG_SLOT(%rsp)
         movq    %rcx, %rax
         movq    %rdx, %rcx
         call    *%rax
@@ -33,7 +36,7 @@ CallInsideHostFrame:
 HostFrameHandler:
         .seh_endprologue
         movq    %rcx, %rax
-        movq    32(%rdx), %rcx
+        movq    HOST_FRAME_LOG_SLOT(%rdx), %rcx
         movq    %rax, %rdx
         jmp     HostFrameSaw
         .seh_endproc

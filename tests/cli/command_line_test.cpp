@@ -37,6 +37,9 @@ enum class Scene {
 constexpr char kNoNames[] = R"({"count":0,"results":[]})";
 // Far past a short --timeout, well within the default one.
 constexpr DWORD kSlowReplyMs = 1500;
+// Short of the longest default wait, --start-wait's 15 s, which no row asks
+// to sit out: a wait that ignored its option would take that long.
+constexpr DWORD kShortOfTheDefaultWaits = 12000;
 
 class Setting {
  public:
@@ -228,7 +231,9 @@ TEST(ZelvanFindCommandLineTest, EachCommandLineAgainstWhatItMeets) {
       scene = c.scene;
     }
     const size_t before = setting->Requests().size();
+    const DWORD start = GetTickCount();
     const ToolRun run = RunTool(c.arguments);
+    EXPECT_LT(GetTickCount() - start, kShortOfTheDefaultWaits) << c.arguments;
     EXPECT_EQ(run.code, c.code) << c.arguments;
     EXPECT_EQ(run.out, WithUsage(c.out, usage)) << c.arguments;
     EXPECT_EQ(run.errors, WithUsage(c.errors, usage)) << c.arguments;

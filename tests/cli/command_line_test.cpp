@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,12 +223,13 @@ TEST(ZelvanFindCommandLineTest, EachCommandLineAgainstWhatItMeets) {
   const std::string usage = RunTool("--help").out;
   ASSERT_EQ(usage.rfind("usage: zelvan-find [options]", 0), 0u) << usage;
 
-  std::optional<Scene> scene;
-  std::optional<Setting> setting;
+  Scene scene{};
+  std::unique_ptr<Setting> setting;
   for (const CommandLineCase& c : kCases) {
-    if (scene != c.scene) {
+    if (!setting || scene != c.scene) {
+      // Gone before the next comes up: two peers would share one title.
       setting.reset();
-      setting.emplace(c.scene);
+      setting = std::make_unique<Setting>(c.scene);
       scene = c.scene;
     }
     const size_t before = setting->Requests().size();

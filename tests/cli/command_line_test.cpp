@@ -90,7 +90,7 @@ constexpr char kEmptySummary[] = "-- 0 names delivered, 0 matches in all\r\n";
 
 using RequestChange = void (*)(ExpectedRequest&);
 constexpr RequestChange kDefaults = [](ExpectedRequest&) {};
-
+// The run must leave the peer's record as it was.
 constexpr RequestChange kSendsNone = nullptr;
 
 struct CommandLineCase {

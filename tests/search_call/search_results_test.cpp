@@ -31,13 +31,17 @@ struct Outcome {
   std::vector<std::string> names;
 };
 
+const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
+const SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
+
 struct ReplyCase {
   const char* label;
   PeerScript script;
   uint32_t timeoutSlot;
   int32_t result;
-  Outcome callback;
+  Outcome callback;  // the names as ASCII, whichever form the entry hands over
   DWORD minMs = 0, maxMs = 5000;
+  SearchEntry entry = kFindA;
 };
 
 const Outcome kNoCallback{};
@@ -75,22 +79,40 @@ const ReplyCase kReplyCases[] = {
      kNoFiles,
      150,
      1000},
+    // Unquoted member names run to the colon as they stand; read for FindW,
+    // whose callback takes the reply's own array of names.
+    {"BlankBeforeTheColonBelongsToTheName",
+     {.reply = R"({count :3,"results":[{"FileName":"a"}]})"},
+     2000,
+     0,
+     kNoFiles,
+     0,
+     5000,
+     kFindW},
+    {"BracketsBelongToTheName",
+     {.reply = R"({"count":1,"results":[{"FileName":"a.txt"}], x[1]:2})"},
+     2000,
+     0,
+     {true, false, 1, {"a.txt"}},
+     0,
+     5000,
+     kFindW},
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.label << " through " << c.entry.name; }
 
 class ReplyTest : public SearchTest, public testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(ReplyTest, ResultAndCallback) {
   const ReplyCase& c = GetParam();
   ScriptedPeer peer(c.script);
+  const TextArgument query(c.entry.form, "query");
   ResultCapture capture;
-  SearchSlots slots;
-  slots.queryStr = "query";
-  slots.callback = &ResultCapture::Callback;
-  slots.userData = &capture;
-  slots.timeout = c.timeoutSlot;
+  const SearchSlots slots = CapturingSlots(capture, query.get(), c.timeoutSlot);
+  capture.wide = WideNames(c.entry, slots);
 
   const DWORD start = GetTickCount();
-  const int32_t result = Library().Call({"FindA", 2, TextForm::Ansi, false}, slots);
+  const int32_t result = Library().Call(c.entry, slots);
   const DWORD elapsed = Since(start);
 
   EXPECT_EQ(result, c.result);
@@ -107,45 +129,12 @@ TEST_P(ReplyTest, ResultAndCallback) {
   EXPECT_EQ(call.itemCount, static_cast<int32_t>(c.callback.names.size()));
   EXPECT_EQ(call.total, c.callback.total);
   EXPECT_EQ(call.reserved, 0);
-  EXPECT_EQ(call.ansiNames, c.callback.names);
+  EXPECT_EQ(call.AsciiNames(), c.callback.names);
   EXPECT_EQ(call.threadId, GetCurrentThreadId());
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyTest, testing::ValuesIn(kReplyCases),
                          [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.label; });
-
-// Unquoted member names run to the colon as they stand, through FindW.
-struct UnquotedNameCase {
-  const char* label;
-  const char* reply;
-  bool itemsNull;
-  int32_t total;
-  std::vector<std::u16string> names;
-};
-
-const UnquotedNameCase kUnquotedNames[] = {
-    {"BlankBeforeTheColonBelongsToTheName", R"({count :3,"results":[{"FileName":"a"}]})", true, 0, {}},
-    {"BracketsBelongToTheName", R"({"count":1,"results":[{"FileName":"a"}], x[1]:2})", false, 1, {u"a"}},
-};
-
-class UnquotedNameTest : public SearchTest, public testing::WithParamInterface<UnquotedNameCase> {};
-
-TEST_P(UnquotedNameTest, ReadThroughFindW) {
-  const UnquotedNameCase& c = GetParam();
-  ScriptedPeer peer({.reply = c.reply});
-  const TextArgument query(TextForm::Wide, "query");
-  ResultCapture capture;
-  capture.wide = true;
-  SearchSlots slots = CapturingSlots(capture, query.get());
-  EXPECT_EQ(Library().Call({"FindW", 1, TextForm::Wide, false}, slots), 0);
-  ASSERT_EQ(capture.calls.size(), 1u);
-  EXPECT_EQ(capture.calls[0].itemsNull, c.itemsNull);
-  EXPECT_EQ(capture.calls[0].total, c.total);
-  EXPECT_EQ(capture.calls[0].wideNames, c.names);
-}
-
-INSTANTIATE_TEST_SUITE_P(Replies, UnquotedNameTest, testing::ValuesIn(kUnquotedNames),
-                         [](const testing::TestParamInfo<UnquotedNameCase>& info) { return info.param.label; });
 
 // Every export, by name and by ordinal, delivers the same two names in the
 // text form it promises.

@@ -190,8 +190,9 @@ TEST(NameListTest, PointersFollowTheNames) {
   expected.back() = u"last";
   const auto check = [&](NameList& names) {
     EXPECT_EQ(names.ToVector(), expected);
+    void** const items = names.Items();  // as the callback gets them
     for (size_t i = 0; i < names.size(); ++i) {
-      EXPECT_EQ(names.Items()[i], names.Terminated(i));
+      EXPECT_EQ(std::u16string(static_cast<const char16_t*>(items[i])), expected[i]);
       EXPECT_EQ(std::u16string(names.Terminated(i)), expected[i]);
     }
   };
@@ -209,8 +210,12 @@ TEST(NameListTest, AMovedFromListStartsEmpty) {
     names.Append(u"again");
     names.Append();
     names.Append(u"and again");
-    EXPECT_EQ(names.ToVector(), (Names{u"again", u"", u"and again"})) << how;
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names.Items()[i], names.Terminated(i)) << how;
+    const Names expected{u"again", u"", u"and again"};
+    EXPECT_EQ(names.ToVector(), expected) << how;
+    void** const items = names.Items();
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(std::u16string(static_cast<const char16_t*>(items[i])), expected[i]) << how;
+    }
   };
   NameList source;
   for (const char16_t* name : {u"first", u"second", u"third"}) source.Append(name);

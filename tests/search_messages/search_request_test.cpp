@@ -8,27 +8,38 @@
 namespace zelvan {
 namespace {
 
-TEST(SearchRequestTest, WritesEveryMemberEvenWhenEmpty) {
-  EXPECT_EQ(WriteSearchRequest({}),
-            u"{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":0,\"QueryCount\":0,\"ExcludeDir\":\"\","
-            u"\"CaseSensitive\":false,\"IncludeFiles\":false,\"QueryStr\":\"\",\"QueryDir\":\"\",\"IncludeDir\":false,"
-            u"\"QueryFilter\":\"\",\"WholeWords\":false}");
-}
+struct WholeTextCase {
+  const char* label;
+  SearchRequest request;
+  std::u16string text;
+};
 
-TEST(SearchRequestTest, PutsEachParameterInItsMember) {
-  SearchRequest p;
-  p.QueryStr = u"q";
-  p.QueryFilter = u"f";
-  p.QueryDir = u"d";
-  p.ExcludeDir = u"x";
-  p.QueryFrom = -1;
-  p.QueryCount = std::numeric_limits<int32_t>::min();
-  p.IncludeFiles = true;
-  EXPECT_EQ(WriteSearchRequest(p),
-            u"{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":-1,\"QueryCount\":-2147483648,\"ExcludeDir\":\"x\","
-            u"\"CaseSensitive\":false,\"IncludeFiles\":true,\"QueryStr\":\"q\",\"QueryDir\":\"d\",\"IncludeDir\":false,"
-            u"\"QueryFilter\":\"f\",\"WholeWords\":false}");
-}
+void PrintTo(const WholeTextCase& c, std::ostream* os) { *os << c.label; }
+
+class WholeTextTest : public testing::TestWithParam<WholeTextCase> {};
+
+TEST_P(WholeTextTest, Writes) { EXPECT_EQ(WriteSearchRequest(GetParam().request), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, WholeTextTest,
+    testing::Values(
+        WholeTextCase{"EveryMemberEvenWhenEmpty",
+                      {},
+                      u"{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":0,\"QueryCount\":0,\"ExcludeDir\":\"\","
+                      u"\"CaseSensitive\":false,\"IncludeFiles\":false,\"QueryStr\":\"\",\"QueryDir\":\"\","
+                      u"\"IncludeDir\":false,\"QueryFilter\":\"\",\"WholeWords\":false}"},
+        WholeTextCase{"EachParameterInItsMember",
+                      {.QueryStr = u"q",
+                       .QueryDir = u"d",
+                       .ExcludeDir = u"x",
+                       .QueryFilter = u"f",
+                       .QueryCount = std::numeric_limits<int32_t>::min(),
+                       .QueryFrom = -1,
+                       .IncludeFiles = true},
+                      u"{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":-1,\"QueryCount\":-2147483648,\"ExcludeDir\":"
+                      u"\"x\",\"CaseSensitive\":false,\"IncludeFiles\":true,\"QueryStr\":\"q\",\"QueryDir\":\"d\","
+                      u"\"IncludeDir\":false,\"QueryFilter\":\"f\",\"WholeWords\":false}"}),
+    [](const testing::TestParamInfo<WholeTextCase>& info) { return info.param.label; });
 
 struct QueryTextCase {
   std::u16string query;

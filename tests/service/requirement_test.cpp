@@ -1,3 +1,5 @@
+// CheckRequirement of a copy of the DLL, its code read as the whole int a
+// host gets.
 #include <gtest/gtest.h>
 
 #include <optional>

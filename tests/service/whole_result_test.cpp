@@ -1,7 +1,8 @@
 // Hosts that read the two booleans as a 32-bit BOOL (the default marshalling
 // of several languages) must see exactly 0 or 1 in the whole return register,
 // also when the system call behind the answer returns some other nonzero
-// value for true; the requirement check's code is a whole int anyway.
+// value for true. The requirement check's code is a whole int anyway, and its
+// tests read it so.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,7 +13,6 @@
 #include "tests/service/library_copy.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/test_registry.h"
-#include "zelvanlib.h"
 
 namespace zelvan::test {
 namespace {
@@ -56,13 +56,6 @@ TEST(WholeResultTest, LaunchZelvanIsZeroOrOne) {
     ASSERT_TRUE(record) << "the launch did not happen";
     WaitForExit(*record);
   }
-}
-
-TEST(WholeResultTest, CheckRequirementIsTheWholeCode) {
-  const ScratchDir dir;
-  const LibraryCopy library(dir);
-  const ScopedRegistryValue noInstallPath(kInstallKey, kInstallValue, std::nullopt);
-  EXPECT_EQ(library.WholeResult("CheckRequirement"), static_cast<uint32_t>(REQ_NOT_INSTALLED));
 }
 
 }  // namespace

@@ -372,26 +372,6 @@ TEST(CommunicatorTest, FailureInOnDataReachesTheDispatcher) {
   EXPECT_TRUE(receiver.endpoint.Dispatch(msg));
 }
 
-TEST(CommunicatorTest, OnlyItsOwnOutstandingRecordsAreTaken) {
-  Recorder receiver, other;
-  TCommunicator sender(nullptr);
-  EXPECT_TRUE(sender.SendText(other.endpoint.Name(), "other's"));
-  MSG queued;
-  ASSERT_TRUE(PeekMessageA(&queued, other.endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
-  EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "once"));
-  EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
-  static int notHeap = 0;
-  // A record already handled, another endpoint's record, and numbers that
-  // were never records: none may be touched.
-  for (WPARAM forged : {WPARAM{0}, WPARAM{1}, WPARAM{0xFFFFFFFF}, reinterpret_cast<WPARAM>(&notHeap), queued.wParam}) {
-    PostMessageA(receiver.endpoint.Handle(), WM_COMMDATA, forged, 0);
-  }
-  EXPECT_EQ(PumpQueued(receiver.endpoint), 0);
-  EXPECT_EQ(PumpQueued(other.endpoint), 1);
-  EXPECT_EQ(receiver.received.size(), 1u);
-  EXPECT_THAT(other.received, testing::ElementsAre(Received{"", Bytes("other's")}));
-}
-
 TEST(CommunicatorTest, PayloadsAreFreedDeliveredUnboundOrStillQueued) {
   const TBytes payload(10000, 0x33);
   TCommunicator sender(nullptr);

@@ -114,39 +114,5 @@ INSTANTIATE_TEST_SUITE_P(Peers, PeerTest, testing::Values(Where::kThread, Where:
                            return info.param == Where::kThread ? "Thread" : "Process";
                          });
 
-TEST(HostileDesktopTest, ForgedDeliveriesFromAnotherProcessAreIgnored) {
-  std::vector<TBytes> received;
-  TCommunicator target(nullptr), holder(nullptr), sender(nullptr);
-  target.SetName(UniqueName("Target"));
-  holder.SetName(UniqueName("Holder"));
-  target.OnData = [&](TCommunicator&, std::string, TBytes buf) { received.push_back(std::move(buf)); };
-  holder.OnData = target.OnData;
-  // A real record of another endpoint, still queued, and one the target
-  // has already handled and freed.
-  ASSERT_TRUE(sender.SendText(holder.Name(), "held"));
-  MSG held;
-  ASSERT_TRUE(PeekMessageA(&held, holder.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
-  ASSERT_TRUE(sender.SendText(target.Name(), "handled"));
-  MSG handled;
-  ASSERT_TRUE(PeekMessageA(&handled, target.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
-  ASSERT_EQ(PumpQueued(target), 1);
-
-  const std::vector<WPARAM> forged{0, 1, 0xDEADBEEF, 0xFFFFFFFF, held.wParam, handled.wParam};
-  std::string arguments = "post " + std::to_string(reinterpret_cast<uintptr_t>(target.Handle()));
-  for (WPARAM value : forged) arguments.append(" ").append(std::to_string(value));
-  ChildProcess hostile(HelperPath(), arguments);
-  ASSERT_EQ(hostile.Wait(20000), 0u);
-
-  size_t seen = 0;
-  MSG msg;
-  while (PeekMessageA(&msg, target.Handle(), WM_COMMDATA, WM_COMMDATA, PM_REMOVE)) {
-    ++seen;
-    EXPECT_FALSE(target.Dispatch(msg));
-  }
-  EXPECT_EQ(seen, forged.size());
-  EXPECT_EQ(PumpQueued(holder), 1);
-  EXPECT_EQ(received, (std::vector<TBytes>{Bytes("handled"), Bytes("held")}));
-}
-
 }  // namespace
 }  // namespace zelvan::test

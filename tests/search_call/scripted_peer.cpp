@@ -31,7 +31,7 @@ std::string PeerProgram() { return HelperProgram("ZELVAN_TEST_PEER", BinDir() + 
 ScriptedPeer::ScriptedPeer(const PeerScript& script)
     : recordPath_(files_.path() + "requests.txt"),
       process_(PeerProgram(), Arguments(script, recordPath_, files_.WriteFile("reply.json", script.reply), files_)) {
-  window_ = WaitForWindow("TPUtilWindow", script.name.c_str(), 10000);
+  window_ = WaitForWindow("TPUtilWindow", script.name.c_str(), kProgramShowsWithinMs);
   if (!window_) throw std::runtime_error("the peer's window did not appear");
 }
 

@@ -34,6 +34,10 @@ struct PeerScript {
 
 constexpr UINT kSentByPeer = WM_APP + 2;
 
+// How long a started program may take to show itself (its window, or the
+// note of its launch) under a loaded Wine.
+constexpr DWORD kProgramShowsWithinMs = 10000;
+
 struct RecordedRequest {
   std::string requesterTitle;
   uint32_t requesterWindow = 0;

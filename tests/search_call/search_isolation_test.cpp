@@ -1,6 +1,6 @@
-// What a search leaves alone and what it takes: the thread's other messages,
-// payloads from other processes, messages sent in place of its own posts, and
-// the host's process after a failing callback.
+// What a search leaves alone and what it takes: payloads from other
+// processes, messages sent in place of its own posts, and the host's process
+// after a failing callback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "contract/search_application.h"
-#include "platform/handles.h"
 #include "tests/search_call/msvc_throw.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
@@ -28,10 +27,6 @@ const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 const char kOneName[] = R"({"count":1,"results":[{"FileName":"real"}]})";
 
 SearchSlots WithCapture(ResultCapture& capture) { return CapturingSlots(capture, "query", 3000); }
-
-UniqueWindow HiddenWindow(const char* title) {
-  return UniqueWindow(CreateWindowExA(0, "STATIC", title, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
-}
 
 TEST_F(SearchTest, EachCallHasItsOwnName) {
   ScriptedPeer peer({.reply = kOneName});
@@ -47,22 +42,6 @@ TEST_F(SearchTest, EachCallHasItsOwnName) {
     expected += std::to_string(GetCurrentProcessId()) + std::to_string(request.requesterWindow);
     EXPECT_EQ(request.requesterTitle, expected);
   }
-}
-
-TEST_F(SearchTest, OtherMessagesOfTheThreadStayQueued) {
-  ScriptedPeer peer({.reply = kOneName, .replyDelayMs = 100});
-  const UniqueWindow other = HiddenWindow("other");
-  ASSERT_TRUE(other);
-  constexpr UINT kForWindow = WM_APP + 7, kForThread = WM_APP + 8;
-  ASSERT_TRUE(PostMessageA(other.get(), kForWindow, 1, 2));
-  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), kForThread, 3, 4));
-
-  ResultCapture capture;
-  EXPECT_EQ(Library().Call(kFindA, WithCapture(capture)), 0);
-
-  MSG message;
-  EXPECT_TRUE(PeekMessageA(&message, other.get(), kForWindow, kForWindow, PM_REMOVE));
-  EXPECT_TRUE(PeekMessageA(&message, reinterpret_cast<HWND>(-1), kForThread, kForThread, PM_REMOVE));
 }
 
 // Payloads from a third process, sent from a window of its own before the

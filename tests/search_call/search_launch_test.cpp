@@ -25,9 +25,12 @@ const SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
 // The peer started with " -tray" only notes the launch beside itself.
 std::string LaunchesOf(const std::string& program) { return program + ".launches"; }
 
-int LaunchCount(const std::string& program, DWORD waitMs) {
+// Launches noted once the first one shows, or once a launch would have
+// shown by: none then means none at all.
+int LaunchCount(const std::string& program) {
   const DWORD start = GetTickCount();
-  while (GetFileAttributesA(LaunchesOf(program).c_str()) == INVALID_FILE_ATTRIBUTES && Since(start) < waitMs) {
+  while (GetFileAttributesA(LaunchesOf(program).c_str()) == INVALID_FILE_ATTRIBUTES &&
+         Since(start) < kProgramShowsWithinMs) {
     Sleep(20);
   }
   // Long enough for a second launch, and for the launched one to have ended.
@@ -146,7 +149,7 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
     EXPECT_TRUE(capture.calls.empty());
   }
   if (!program.empty()) {
-    EXPECT_EQ(LaunchCount(program, 10000), 1) << "one launch attempt";
+    EXPECT_EQ(LaunchCount(program), 1) << "one launch attempt";
   }
 }
 
@@ -225,7 +228,7 @@ TEST_F(SearchTest, NoLaunchWhileTheEndpointIsPresent) {
   slots.callback = &ResultCapture::Callback;
   slots.userData = &capture;
   EXPECT_EQ(library.Call(kFindA, slots), 0);
-  EXPECT_EQ(LaunchCount(program, 1000), 0);
+  EXPECT_EQ(LaunchCount(program), 0);
 }
 
 }  // namespace

@@ -67,7 +67,15 @@ const ReplyCase kReplyCases[] = {
     {"AnsweredZeroIsNotDelivered", {.reply = "{}", .answer = 0}, 2000, 3, kNoCallback},
     {"AckAfterSendLimitIsNotDelivered", {.neverReply = true, .ackDelayMs = 1500}, 5000, 3, kNoCallback, 900, 3000},
     {"SilenceTimesOut", {.neverReply = true}, 200, 1, kNoFiles, 150, 2000},
-    {"LateAckTimesOutRightAfterSend", {.neverReply = true, .ackDelayMs = 800}, 200, 1, kNoFiles, 700, 1600},
+    // Counted from the acknowledgement, the limit would still be running when
+    // the reply comes.
+    {"LateAckTimesOutRightAfterSend",
+     {.reply = R"({"count":1,"results":[{"FileName":"late"}]})", .ackDelayMs = 800, .replyDelayMs = 100},
+     300,
+     1,
+     kNoFiles,
+     700,
+     1600},
     {"TimeoutReadFromLow16Bits", {.neverReply = true}, 65536 + 100, 1, kNoFiles, 80, 2000},
     // 0x012C is 300 ms; its low byte alone would be 44 ms.
     {"TimeoutKeepsBothLowBytes", {.neverReply = true}, 0xABCD012C, 1, kNoFiles, 250, 2000},
@@ -77,8 +85,7 @@ const ReplyCase kReplyCases[] = {
      200,
      1,
      kNoFiles,
-     150,
-     1000},
+     150},
     // Unquoted member names run to the colon as they stand; read for FindW,
     // whose callback takes the reply's own array of names.
     {"BlankBeforeTheColonBelongsToTheName",

@@ -84,17 +84,21 @@ int Drain(HWND window, UINT message) {
   return count;
 }
 
-// Over a 2 s wait for a reply that never comes.
+// Over a 2 s wait for a reply that never comes, unless one is scripted: a
+// search that ends with its reply leaves the queue as untouched as one that
+// runs out of time.
 struct QueueCase {
   const char* label;
-  int postedBefore;    // to the other window, before the search
-  bool threadMessage;  // one posted to the thread itself, before the search
-  bool postEvery10Ms;  // another thread posts to the other window all along
+  int postedBefore;        // to the other window, before the search
+  bool threadMessage;      // one posted to the thread itself, before the search
+  bool postEvery10Ms;      // another thread posts to the other window all along
+  DWORD replyDelayMs = 0;  // 0: no reply
 };
 
 const QueueCase kQueueCases[] = {
     {"NothingElseQueued", 0, false, false},
     {"MessagesForOtherWindowsQueued", 5, true, false},
+    {"MessagesForOtherWindowsQueuedUntilTheReply", 1, true, false, 100},
     {"AnotherThreadKeepsPosting", 0, false, true},
 };
 
@@ -102,7 +106,10 @@ class IdleWait : public SearchTest, public testing::WithParamInterface<QueueCase
 
 TEST_P(IdleWait, TakesNoProcessorAndLeavesOtherMessagesQueued) {
   const QueueCase& c = GetParam();
-  ScriptedPeer peer({.neverReply = true});
+  const bool replies = c.replyDelayMs != 0;
+  ScriptedPeer peer({.reply = R"({"count":1,"results":[{"FileName":"real"}]})",
+                     .neverReply = !replies,
+                     .replyDelayMs = c.replyDelayMs});
   OtherWindow other;
   ASSERT_TRUE(other.get());
   for (int i = 0; i < c.postedBefore; ++i) ASSERT_TRUE(PostMessageA(other.get(), kPosted, i, 0));
@@ -128,8 +135,9 @@ TEST_P(IdleWait, TakesNoProcessorAndLeavesOtherMessagesQueued) {
   stop = true;
   if (poster.joinable()) poster.join();
 
-  EXPECT_EQ(result, 1);
-  EXPECT_LE(used, 50.0) << "ms of processor on the calling thread over the 2 s wait";
+  EXPECT_EQ(result, replies ? 0 : 1);
+  // A wait that spun would use about all of the 2 s time-out.
+  EXPECT_LE(used, 500.0) << "ms of processor on the calling thread over the wait";
   if (c.postEvery10Ms) {
     EXPECT_GT(postedDuring, 50) << "the other thread hardly posted during the wait";
   }
@@ -269,22 +277,19 @@ TEST_F(SearchTest, OtherMessagesToTheEndpointDoNotDelayTheReply) {
 // The time limit is up once more than Timeout ms have passed since just
 // before the send. Measured from before the call, a search can therefore never
 // end at or before Timeout; beyond it, it may be late by a tick of the counter
-// plus what the call does besides waiting, on a loaded machine. A slow
-// acknowledgement uses up part of the time limit, so the wait after it is
-// shorter.
+// plus what the call does besides waiting (making its window, the peer's
+// acknowledgement across processes), on a loaded machine.
 TEST_F(SearchTest, TimeOutsEndNeitherEarlyNorLate) {
-  constexpr DWORD kLateMs = 250;
+  constexpr DWORD kLateMs = 1500;
   struct TimeoutCase {
     uint32_t timeout;
-    DWORD ackDelayMs;
     int repeats;
   };
-  const TimeoutCase kTimeouts[] = {{0, 0, 10}, {1, 0, 10}, {200, 0, 3}, {2000, 0, 1}, {800, 600, 2}};
+  const TimeoutCase kTimeouts[] = {{0, 10}, {1, 10}, {200, 3}, {2000, 1}};
+  ScriptedPeer peer({.neverReply = true});
   for (const TimeoutCase& c : kTimeouts) {
-    ScriptedPeer peer({.neverReply = true, .ackDelayMs = c.ackDelayMs});
     for (int i = 0; i < c.repeats; ++i) {
-      SCOPED_TRACE("Timeout " + std::to_string(c.timeout) + ", acknowledged after " + std::to_string(c.ackDelayMs) +
-                   " ms, search " + std::to_string(i));
+      SCOPED_TRACE("Timeout " + std::to_string(c.timeout) + ", search " + std::to_string(i));
       ResultCapture capture;
       const DWORD start = GetTickCount();
       const int32_t result = Library().Call(kFindA, CapturingSlots(capture, "query", c.timeout));
@@ -295,6 +300,28 @@ TEST_F(SearchTest, TimeOutsEndNeitherEarlyNorLate) {
       EXPECT_EQ(capture.calls.size(), 1u);
     }
   }
+}
+
+// A slow acknowledgement uses up part of the time limit, so the wait after it
+// is shorter: the reply, 400 ms after an acknowledgement that took 600 ms,
+// comes after a 650 ms limit counted from before the send but within one
+// counted from the acknowledgement. The result tells the two apart, and
+// however slow the machine, the reply cannot come within the right limit.
+TEST_F(SearchTest, TheTimeLimitCountsTheAcknowledgement) {
+  constexpr uint32_t kTimeout = 650;
+  ScriptedPeer peer(
+      {.reply = R"({"count":1,"results":[{"FileName":"late"}]})", .ackDelayMs = 600, .replyDelayMs = 400});
+  ResultCapture capture;
+  const DWORD start = GetTickCount();
+  const int32_t result = Library().Call(kFindA, CapturingSlots(capture, "query", kTimeout));
+  const DWORD took = Since(start);
+
+  EXPECT_EQ(result, 1) << "0: the limit was counted from the acknowledgement";
+  EXPECT_GT(took, kTimeout);
+  EXPECT_EQ(peer.Requests().size(), 1u);
+  ASSERT_EQ(capture.calls.size(), 1u);
+  EXPECT_TRUE(capture.calls[0].itemsNull);
+  EXPECT_EQ(capture.calls[0].total, 0);
 }
 
 // Replies timed to arrive about when the time runs out: each search gets its

@@ -31,13 +31,13 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "json/escapes.h"
 #include "json/number.h"
 #include "json/scan.h"
 #include "json/value.h"
@@ -323,7 +323,7 @@ class Reader {
   // table; the rest (\u, and the faults) are left to ReadEscape.
   [[gnu::always_inline]] const Char* Escape(const Char* q, char16_t*& out, char16_t quote) {
     const char16_t next = At(q + 1);
-    if (const char16_t decoded = next < 0x80 ? kEscapes[next] : 0) {
+    if (const char16_t decoded = next < 0x80 ? kShortEscapes[next] : 0) {
       *out++ = decoded;
       return q + 2;
     }
@@ -337,20 +337,7 @@ class Reader {
     return c == kQuote || c == u'\\' || c == 0;
   }
 
-  // What each two-character escape stands for, by its second character; 0
-  // for the others.
-  static constexpr auto kEscapes = [] {
-    std::array<char16_t, 0x80> table{};
-    table['b'] = u'\b';
-    table['f'] = u'\f';
-    table['n'] = u'\n';
-    table['r'] = u'\r';
-    table['t'] = u'\t';
-    for (const char c : {'"', '\'', '\\', '/'}) table[c] = c;
-    return table;
-  }();
-
-  // The escape whose backslash is at p_, other than those of kEscapes;
+  // The escape whose backslash is at p_, other than those of kShortEscapes;
   // p_ moves past it.
   char16_t ReadEscape(char16_t quote) {
     if (At(p_ + 1) == 0) Fail("string left open");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json/escapes.h"
 #include "json/scan.h"
 #include "platform/integer_text.h"
 
@@ -93,33 +94,9 @@ class CompactReader {
   // The escape at p_, as the full reader decodes it.
   bool Escape(char16_t& unit) {
     if (end_ - p_ < 2) return false;
-    switch (p_[1]) {
-      case '"':
-      case '\'':
-      case '\\':
-      case '/':
-        unit = p_[1];
-        break;
-      case 'b':
-        unit = u'\b';
-        break;
-      case 'f':
-        unit = u'\f';
-        break;
-      case 'n':
-        unit = u'\n';
-        break;
-      case 'r':
-        unit = u'\r';
-        break;
-      case 't':
-        unit = u'\t';
-        break;
-      case 'u':
-        return Hex(unit);
-      default:
-        return false;
-    }
+    const unsigned char next = p_[1];
+    if (next == 'u') return Hex(unit);
+    if (next >= 0x80 || !(unit = json::kShortEscapes[next])) return false;
     p_ += 2;
     return true;
   }

@@ -21,22 +21,23 @@ void SleepUntilNewMessage(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms
 // per wait, it costs a long wait no processor to speak of.
 constexpr LONGLONG kPeekFirstMicroseconds = 200;
 
-LONGLONG Microseconds() {
-  static const LONGLONG frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f.QuadPart;
-  }();
+// The performance counter, in its own ticks.
+LONGLONG Ticks() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
+  return now.QuadPart;
+}
+
+LONGLONG TicksPerSecond() {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return frequency.QuadPart;
 }
 
 }  // namespace
 
 bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
-  const LONGLONG peekUntil = Microseconds() + kPeekFirstMicroseconds;
-  bool peeking = true;
+  const LONGLONG peekUntil = Ticks() + TicksPerSecond() * kPeekFirstMicroseconds / 1000000;
   for (;;) {
     MSG message;
     const bool got = PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) != 0;
@@ -49,7 +50,7 @@ bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollM
     // Only an empty peek sleeps: whatever else is queued for us is taken
     // first. +1: the time is up only once elapsed exceeds the limit.
     if (got) continue;
-    if (peeking && (peeking = Microseconds() < peekUntil)) continue;
+    if (Ticks() < peekUntil) continue;
     SleepUntilNewMessage(std::min(limit.ms - elapsed + 1, pollMs));
   }
 }

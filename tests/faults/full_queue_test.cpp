@@ -17,7 +17,6 @@
 namespace zelvan::test {
 namespace {
 
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 const char kOneName[] = R"({"count":1,"results":[{"FileName":"real"}]})";
 
 // What the system answers every post to a thread that already holds as many

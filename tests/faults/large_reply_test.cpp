@@ -18,7 +18,6 @@ namespace zelvan::test {
 namespace {
 
 constexpr size_t kReplyBytes = size_t{64} << 20;
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 
 std::string Name(int32_t i) {
   std::string name = "big/" + std::to_string(i) + "-";

@@ -16,7 +16,6 @@
 namespace zelvan::test {
 namespace {
 
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 
 bool WaitForRequest(const ScriptedPeer& peer, DWORD timeoutMs) {
   for (const DWORD start = GetTickCount(); Since(start) < timeoutMs; Sleep(5)) {

@@ -14,9 +14,6 @@ namespace zelvan::test {
 namespace {
 
 const char kTwoNames[] = R"({"count":2,"results":[{"FileName":"one"},{"FileName":"two"}]})";
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
-const SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
-const SearchEntry kFindD{"FindD", 4, TextForm::Counted, false};
 
 // Runs one search against a peer that answers with two names; returns the
 // request text the peer received.

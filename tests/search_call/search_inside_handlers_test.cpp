@@ -20,7 +20,6 @@
 namespace zelvan::test {
 namespace {
 
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 const char kTwoNames[] = R"({"count":2,"results":[{"FileName":"first"},{"FileName":"second"}]})";
 const std::vector<std::string> kNames{"first", "second"};
 constexpr DWORD kTimeout = 10000;  // ms; a search that gets its reply needs a small part of it

@@ -23,7 +23,6 @@
 namespace zelvan::test {
 namespace {
 
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 const char kOneName[] = R"({"count":1,"results":[{"FileName":"real"}]})";
 
 SearchSlots WithCapture(ResultCapture& capture) { return CapturingSlots(capture, "query", 3000); }

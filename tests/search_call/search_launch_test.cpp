@@ -19,8 +19,6 @@
 namespace zelvan::test {
 namespace {
 
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
-const SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
 
 // The peer started with " -tray" only notes the launch beside itself.
 std::string LaunchesOf(const std::string& program) { return program + ".launches"; }

@@ -36,10 +36,10 @@ BOOL CALLBACK KeepOwnEndpoint(HWND window, LPARAM list) {
 std::vector<SearchEntry> AllSearchEntries() {
   std::vector<SearchEntry> entries;
   for (bool byOrdinal : {false, true}) {
-    entries.push_back({"FindW", 1, TextForm::Wide, byOrdinal});
-    entries.push_back({"FindA", 2, TextForm::Ansi, byOrdinal});
-    entries.push_back({"_Find", 3, TextForm::Ansi, byOrdinal});
-    entries.push_back({"FindD", 4, TextForm::Counted, byOrdinal});
+    for (SearchEntry entry : {kFindW, kFindA, kUnderscoreFind, kFindD}) {
+      entry.byOrdinal = byOrdinal;
+      entries.push_back(entry);
+    }
   }
   return entries;
 }

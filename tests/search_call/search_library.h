@@ -24,6 +24,12 @@ struct SearchEntry {
   bool byOrdinal;
 };
 
+// Each export, by name.
+inline constexpr SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
+inline constexpr SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
+inline constexpr SearchEntry kUnderscoreFind{"_Find", 3, TextForm::Ansi, false};
+inline constexpr SearchEntry kFindD{"FindD", 4, TextForm::Counted, false};
+
 // Every way a host can reach a search: each export by name and by ordinal.
 std::vector<SearchEntry> AllSearchEntries();
 std::string EntryLabel(const SearchEntry& entry);

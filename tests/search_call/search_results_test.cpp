@@ -31,8 +31,6 @@ struct Outcome {
   std::vector<std::string> names;
 };
 
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
-const SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
 
 struct ReplyCase {
   const char* label;

@@ -17,7 +17,6 @@
 namespace zelvan::test {
 namespace {
 
-const SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 constexpr char kOtherTitle[] = "SearchWaitOtherWindow";
 constexpr char kOtherClass[] = "SearchWaitOtherClass";
 constexpr UINT kPosted = WM_APP + 20, kForThread = WM_APP + 21, kSentByThread = WM_APP + 22;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "contract/search_application.h"
-#include "platform/ansi_text.h"
 #include "search/comm_receiver.h"
 #include "search/deliver_results.h"
 #include "search/endpoint_wait.h"
@@ -35,12 +34,12 @@ bool SendRequest(TCommunicator& endpoint, const SearchRequest& request, bool lau
   endpoint.SetName(EndpointName(endpoint.Handle()));
   const bool present = !launched || WaitOnEndpoint(endpoint, limit, kWindowPollMs,
                                                    [&endpoint] { return endpoint.IsPeerPresent(SERVER_WINDOW_NAME); });
-  return present && endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(request)));
+  return present && endpoint.SendText(SERVER_WINDOW_NAME, WriteSearchRequest(request));
 }
 
 int32_t Search(const SearchArguments& arguments) {
   TCommReceiver receiver;
-  TCommunicator endpoint(nullptr);
+  TCommunicator endpoint;
   // The first payload to arrive is the reply, whichever window sent it: a
   // WM_COPYDATA names its sender only by a wParam the sender chooses, so no
   // check of it could keep another program of the desktop out.

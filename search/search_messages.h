@@ -1,6 +1,5 @@
-// The two messages of a search: the request this library writes and the
-// reply it reads back. Both are UTF-16 here; the caller converts to and from
-// the 8-bit payload.
+// The two messages of a search: the request this library writes, pure ASCII
+// and so its own payload, and the reply it reads back.
 #pragma once
 
 #include <algorithm>
@@ -24,8 +23,8 @@ struct SearchRequest {
 
 // The request object, compact, its twelve members always present and always
 // in the same order; every code unit outside ASCII letters and digits is
-// escaped by itself, so the text is pure ASCII.
-std::u16string WriteSearchRequest(const SearchRequest& r);
+// escaped by itself, so the text is pure ASCII: the payload's bytes.
+std::string WriteSearchRequest(const SearchRequest& r);
 
 // A reply's names in one buffer, each followed by a zero code unit, so that a
 // large reply costs two allocations rather than one per name, and each name

@@ -60,7 +60,7 @@ std::string RequestText() {
   p.QueryFilter = u"*.txt";
   p.QueryCount = kLargeReply;
   p.IncludeFiles = true;
-  return zelvan::Utf16ToAnsi(zelvan::WriteSearchRequest(p));
+  return zelvan::WriteSearchRequest(p);
 }
 
 struct Delivery {

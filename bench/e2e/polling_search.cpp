@@ -21,7 +21,7 @@ std::u16string Wide(const wchar_t* text) {
 int Search(const zelvan::SearchArguments& arguments) {
   int result = FIND_OK;
   zelvan::TCommReceiver receiver;
-  zelvan::TCommunicator endpoint(nullptr);
+  zelvan::TCommunicator endpoint;
   if (!endpoint.IsPeerPresent(zelvan::SERVER_WINDOW_NAME)) return FIND_SEND_FAILED;
   std::string name = zelvan::kClientNamePrefix;
   name += std::to_string(GetCurrentProcessId());
@@ -32,7 +32,7 @@ int Search(const zelvan::SearchArguments& arguments) {
   };
   const DWORD start = GetTickCount();
   if (!endpoint.SendText(zelvan::SERVER_WINDOW_NAME,
-                         zelvan::Utf16ToAnsi(zelvan::WriteSearchRequest(arguments.Request)))) {
+                         zelvan::WriteSearchRequest(arguments.Request))) {
     return FIND_SEND_FAILED;
   }
   for (;;) {

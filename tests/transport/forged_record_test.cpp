@@ -53,7 +53,7 @@ class ForgedRecordTest : public testing::TestWithParam<std::tuple<Poster, KeyCas
 TEST_P(ForgedRecordTest, DeliversNothingAndLeavesRecordsAlone) {
   const auto [poster, keyCase] = GetParam();
   std::vector<TBytes> targetReceived, holderReceived;
-  TCommunicator target(nullptr), holder(nullptr), sender(nullptr);
+  TCommunicator target, holder, sender;
   target.SetName(UniqueName("Target"));
   holder.SetName(UniqueName("Holder"));
   target.OnData = [&](TCommunicator&, std::string, TBytes buf) { targetReceived.push_back(std::move(buf)); };

@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "contract/search_application.h"
 #include "search/comm_receiver.h"
 #include "search/deliver_results.h"
+#include "search/endpoint_name.h"
 #include "search/endpoint_wait.h"
 #include "search/search_messages.h"
 #include "service/launch.h"
@@ -18,13 +17,6 @@ namespace {
 // Nothing tells a thread that another process's window has come up, so the
 // wait for it looks again this often.
 constexpr DWORD kWindowPollMs = 10;
-
-std::string EndpointName(HWND window) {
-  std::string name = kClientNamePrefix;
-  name += std::to_string(GetCurrentProcessId());
-  name += std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)));
-  return name;
-}
 
 // Names the endpoint, which is how the application addresses its reply, and
 // sends the request once the application's window is there: at once when it

@@ -152,7 +152,7 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchTest, testing::ValuesIn(kLaunchCases),
-                         [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<LaunchCase>& test) { return test.param.label; });
 
 // A folder whose name, and files whose names, the ANSI code page cannot
 // spell; removed with the wide calls that can name them.

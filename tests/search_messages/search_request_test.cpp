@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":-1,\"QueryCount\":-2147483648,\"ExcludeDir\":"
                       "\"x\",\"CaseSensitive\":false,\"IncludeFiles\":true,\"QueryStr\":\"q\",\"QueryDir\":\"d\","
                       "\"IncludeDir\":false,\"QueryFilter\":\"f\",\"WholeWords\":false}"}),
-    [](const testing::TestParamInfo<WholeTextCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<WholeTextCase>& test) { return test.param.label; });
 
 struct QueryTextCase {
   std::u16string query;

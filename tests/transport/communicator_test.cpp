@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SentCommDataTest,
                                          SentKeyCase{"AlreadyHandled", SentKey::kHandled},
                                          SentKeyCase{"OtherEndpoints", SentKey::kOtherEndpoints},
                                          SentKeyCase{"BareNumber", SentKey::kNumber}),
-                         [](const testing::TestParamInfo<SentKeyCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<SentKeyCase>& test) { return test.param.label; });
 
 // A message loop of the host's that runs while a search waits dispatches the
 // reply's WM_COMMDATA itself, past Dispatch: the endpoint still tells that

@@ -110,8 +110,8 @@ TEST_P(PeerTest, BurstLosesNothingAndLeaksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, PeerTest, testing::Values(Where::kThread, Where::kProcess),
-                         [](const testing::TestParamInfo<Where>& info) {
-                           return info.param == Where::kThread ? "Thread" : "Process";
+                         [](const testing::TestParamInfo<Where>& test) {
+                           return test.param == Where::kThread ? "Thread" : "Process";
                          });
 
 }  // namespace

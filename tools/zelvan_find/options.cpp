@@ -22,7 +22,7 @@ const char kUsage[] =
     "      --dirs             include directories\n"
     "      --no-files         leave files out\n"
     "  -t, --timeout MS       longest wait for the reply (default 5000, at most 65535; 0: one look for a\n"
-    "                         reply that is already there, so as good as always 1, a time-out)\n"
+    "                         reply that is already there, so usually 1, a time-out)\n"
     "      --start-wait MS    longest wait for a launched application (default 15000)\n"
     "      --json             print JSON: the code, the total and the names, or the code and the error\n"
     "      --check            print whether the application is usable, and exit\n"

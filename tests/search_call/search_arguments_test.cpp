@@ -281,6 +281,8 @@ const RawNameCase kRawNames[] = {
     {"FindDAnsi", kFindD, 0},
 };
 
+void PrintTo(const RawNameCase& c, std::ostream* os) { *os << c.label; }
+
 class RawNames : public SearchTest, public testing::WithParamInterface<RawNameCase> {};
 
 TEST_P(RawNames, ReadThroughTheCodePage) {

@@ -428,6 +428,8 @@ const LastTickCase kLastTicks[] = {
     {"Window25AcrossTheWrap", true, 25, kBeforeTheWrap, 3},
 };
 
+void PrintTo(const LastTickCase& c, std::ostream* os) { *os << c.label; }
+
 class LastTick : public SearchTest, public testing::WithParamInterface<LastTickCase> {};
 
 TEST_P(LastTick, NoWaitIsForZeroAndTheLastEndsTheLimit) {

@@ -304,7 +304,7 @@ TEST_P(RawNames, ReadThroughTheCodePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, RawNames, testing::ValuesIn(kRawNames),
-                         [](const testing::TestParamInfo<RawNameCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<RawNameCase>& test) { return test.param.label; });
 
 // FindD: lengths are read, not terminators; counts are raised for the call
 // and restored on every path; constant blocks are never touched.

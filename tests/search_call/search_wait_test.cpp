@@ -456,13 +456,13 @@ TEST_P(LastTick, NoWaitIsForZeroAndTheLastEndsTheLimit) {
   EXPECT_FALSE(waits.empty()) << "the search never waited";
   for (size_t i = 0; i < waits.size(); ++i) EXPECT_NE(waits[i], 0u) << "wait " << i << " of " << waits.size();
   EXPECT_EQ(ended, c.timeout + 1) << "the time limit is up once more than its milliseconds have passed";
-  // The launched program has noted its start and ended by now, so that its
+  // Time for the launched program to note its start and end, so that its
   // folder can go.
   if (c.launched) Sleep(500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, LastTick, testing::ValuesIn(kLastTicks),
-                         [](const testing::TestParamInfo<LastTickCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<LastTickCase>& test) { return test.param.label; });
 
 }  // namespace
 }  // namespace zelvan::test

@@ -32,9 +32,9 @@ void JoinOwnJob() {
 // Nothing here takes a lock that the crashed thread may hold.
 LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception) {
   char line[128];
-  const int length = std::snprintf(line, sizeof line, "test program crashed: exception 0x%08lX at %p\n",
-                                   exception->ExceptionRecord->ExceptionCode,
-                                   exception->ExceptionRecord->ExceptionAddress);
+  const int length =
+      std::snprintf(line, sizeof line, "test program crashed: exception 0x%08lX at %p\n",
+                    exception->ExceptionRecord->ExceptionCode, exception->ExceptionRecord->ExceptionAddress);
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, length, &written, nullptr);
   return EXCEPTION_EXECUTE_HANDLER;

@@ -75,9 +75,9 @@ bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollM
     const DWORD elapsed = GetTickCount() - limit.start;
     if (elapsed > limit.ms) return false;
     // Only an empty peek sleeps: whatever else is queued for us is taken
-    // first. +1: the time is up only once elapsed exceeds the limit; the
-    // sleep that kNoTimeLimit leaves is already INFINITE, and left + 1 would
-    // wrap to 0 there.
+    // first. +1: the time is up only once elapsed exceeds the limit. No
+    // elapsed time exceeds 0xFFFFFFFF, and what it leaves to sleep is already
+    // INFINITE, where left + 1 would wrap to 0.
     if (got) continue;
     if (Ticks() < peekUntil) continue;
     const DWORD left = limit.ms - elapsed;

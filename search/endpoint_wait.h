@@ -18,12 +18,9 @@ namespace zelvan {
 // Every wait of a search takes its limit from here.
 struct TimeLimit {
   DWORD start;              // tick count
-  DWORD ms;                 // kNoTimeLimit: until done or cancelled
+  DWORD ms;                 // 0xFFFFFFFF: until done or cancelled
   HANDLE cancel = nullptr;  // the host's; null: none
 };
-
-// No elapsed time exceeds it, so a wait with it never runs out.
-constexpr DWORD kNoTimeLimit = 0xFFFFFFFF;
 
 // For a wait that only a message can end.
 constexpr DWORD kNoPolling = INFINITE;

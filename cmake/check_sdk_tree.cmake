@@ -1,7 +1,7 @@
 # cmake -DPREFIX=... -DREADOBJ=llvm-readobj [-DTOOLS=ON] [-DVERSION=x.y.z.w] -P check_sdk_tree.cmake
 # Checks a tree that holds both architectures (`make dist`, the SDK archive):
 # every file a host author relies on, no program but ours and none beside the
-# DLLs that could shadow the application, in each DLL exactly the seven
+# DLLs that could shadow the application, in each DLL exactly the eight
 # exports at their ordinals for its own machine, and programs without debug
 # data, the DLLs linked to their debug files. TOOLS: the archive's zelvan-find
 # programs and stand-in too. VERSION: the header's and the change log's.
@@ -45,7 +45,8 @@ foreach(program ${programs})
 endforeach()
 
 set(exports "Ordinal: 1 Name: FindW;Ordinal: 2 Name: FindA;Ordinal: 3 Name: _Find;Ordinal: 4 Name: FindD"
-  "Ordinal: 5 Name: LaunchZelvan;Ordinal: 6 Name: IsZelvanRunning;Ordinal: 7 Name: CheckRequirement")
+  "Ordinal: 5 Name: LaunchZelvan;Ordinal: 6 Name: IsZelvanRunning;Ordinal: 7 Name: CheckRequirement"
+  "Ordinal: 8 Name: FindExW")
 foreach(dll "zelvanlib.dll;COFF-i386" "zelvanlib64.dll;COFF-x86-64")
   list(GET dll 0 name)
   list(GET dll 1 format)
@@ -95,4 +96,4 @@ if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "${PREFIX}:\n  ${text}")
 endif()
-message(STATUS "${PREFIX}: both DLLs, seven exports each")
+message(STATUS "${PREFIX}: both DLLs, eight exports each")

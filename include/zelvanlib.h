@@ -7,7 +7,9 @@
    ordinals, FindW 1, FindA 2, _Find 3, FindD 4, LaunchZelvan 5,
    IsZelvanRunning 6, CheckRequirement 7, FindExW 8.
 
-   How a search runs. The call works wholly on the calling thread. It makes a
+   How a search runs. FindA, FindW and FindD take the search's arguments one
+   by one; FindExW takes them in one structure, with a cancel event. The call
+   works wholly on the calling thread. It makes a
    hidden window of its own, starts the application when it is not running
    (as LaunchZelvan does) and waits for the application's window, sends the
    request (whose acknowledgement takes up to 1000 ms), waits for the reply,
@@ -117,7 +119,7 @@ typedef unsigned char ZelvanBool;
 /* Anything else: an unreadable reply, exhausted memory, or a callback that
    raised an exception. No callback, or the callback's own failure. */
 #define FIND_FAILED 99
-/* FindExW only. */
+/* FindExW only (see there). */
 #define FIND_CANCELLED 4     /* the cancel event was signalled; the callback has not run */
 #define FIND_INVALID_SIZE 5  /* no structure, or a cbSize this DLL does not know; nothing was sent */
 
@@ -209,7 +211,8 @@ int ZELVAN_API FindD(const char *queryStr, TFindCallback callback, void *userDat
                      ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
                      unsigned short timeout, ZelvanBool wideResults);
 
-/* FindExW's flags: the five booleans of FindW, as bits. */
+/* FindExW's flags: the five booleans of FindW, as bits. Other bits are
+   reserved: leave them 0 (this DLL ignores them). */
 #define ZELVAN_FIND_SPACE_OR 0x01u       /* any word may match (FindW's spaceOr) */
 #define ZELVAN_FIND_WHOLE_WORDS 0x02u    /* wholeWords */
 #define ZELVAN_FIND_CASE_SENSITIVE 0x04u /* caseSensitive */
@@ -217,7 +220,7 @@ int ZELVAN_API FindD(const char *queryStr, TFindCallback callback, void *userDat
 #define ZELVAN_FIND_INCLUDE_FILES 0x10u  /* includeFiles */
 
 /* FindExW's one argument. Set cbSize to sizeof(ZelvanFindExParams) and zero
-   what you do not use. */
+   what you do not use; the library only reads it, during the call. */
 typedef struct ZelvanFindExParams {
   unsigned int cbSize;
   const wchar_t *queryStr; /* UTF-16 texts as FindW's; NULL is empty */
@@ -234,7 +237,36 @@ typedef struct ZelvanFindExParams {
 } ZelvanFindExParams;
 
 /* FindW with a cancel event and a 32-bit time-out, in one size-prefixed
-   structure. */
+   structure. The same request for the same texts and flags, the same codes
+   (FIND_OK, FIND_TIMEOUT, FIND_SERVER_STARTED, FIND_SEND_FAILED,
+   FIND_NOT_INSTALLED, FIND_FAILED), the same callback rules (above), with
+   UTF-16 names; and two codes of its own:
+   - FIND_INVALID_SIZE: params is NULL or its cbSize is not the size of this
+     header's structure. Nothing else of it is read, nothing is sent.
+   - FIND_CANCELLED: cancelEvent was signalled. An event signalled before the
+     call: nothing is launched or sent. During the wait for a launched
+     application's window or for the reply, the search ends at once; during
+     the send's acknowledgement (up to 1000 ms) it ends as soon as the send
+     returns. The callback is not called, not even when the reply came while
+     the event was being signalled; an event signalled once the callback runs
+     changes nothing, and the search returns what it would have. A reply that
+     comes after the cancel goes nowhere, and no later search sees it.
+   timeout: as FindW's (one limit for the wait for a started application and
+   the wait for the reply, counted from the start of the call), in 32 bits:
+   0xFFFFFFFF never runs out: such a search ends only with the reply, a send
+   that fails, or the cancel, and waits as long for an application it started.
+   cancelEvent: an event the host creates, signals from any thread (SetEvent)
+   and closes once the call has returned; the library only waits on it.
+   Prefer a manual-reset event: an auto-reset one is reset by the wait that
+   sees it, as any wait does (the search is cancelled all the same). Any other
+   handle the calling thread can wait on works as its signalled state says;
+   a mutex or a semaphore would be taken by that wait: pass an event. A value
+   that is not a handle, or a handle that cannot be waited on, gives
+   FIND_FAILED at once, with nothing sent (and at the next wait, should the
+   host close the event during the call). NULL: no cancel, as FindW; nor is
+   there one with INVALID_HANDLE_VALUE, which a wait takes for the calling
+   process itself. The event leaves the thread's messages as FindW leaves
+   them: the waits sleep on the event and the same messages. */
 int ZELVAN_API FindExW(const ZelvanFindExParams *params);
 
 /* Starts the application with " -tray" and returns without waiting for it:

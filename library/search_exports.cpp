@@ -1,7 +1,8 @@
 // The exported search functions, compiled against their prototypes in the
 // public header. Hosts may leave anything in the upper bytes of an argument
 // slot; the header's one-byte booleans and 16-bit time-out make the compiler
-// read only the low byte, or the low half, of those slots.
+// read only the low byte, or the low half, of those slots. FindExW takes its
+// arguments in a structure, whose members are read whole.
 #include "zelvanlib.h"
 
 #include <cstdint>
@@ -27,10 +28,11 @@ std::u16string CountedUtf16(const char* chars) { return AnsiToUtf16(CountedText(
 template <typename Char>
 int32_t Find(std::u16string (*convert)(const Char*), const Char* queryStr, TFindCallback callback, void* userData, const Char* queryDir,
              const Char* excludeDir, const Char* queryFilter, int queryCount, int queryFrom, uint32_t flags,
-             uint32_t timeout, bool wideResults) noexcept {
+             uint32_t timeout, bool wideResults, void* cancelEvent = nullptr) noexcept {
   try {
     return SearchCall(MakeSearchArguments({convert(queryStr), convert(queryDir), convert(excludeDir), convert(queryFilter)},
-                                          queryCount, queryFrom, flags, callback, userData, timeout, wideResults));
+                                          queryCount, queryFrom, flags, callback, userData, timeout, wideResults,
+                                          cancelEvent));
   } catch (...) {
     return FIND_FAILED;
   }
@@ -70,6 +72,15 @@ int ZELVAN_API FindD(const char* queryStr, TFindCallback callback, void* userDat
                             queryCount, queryFrom,
                             zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), timeout,
                             wideResults != 0);
+}
+
+int ZELVAN_API FindExW(const ZelvanFindExParams* params) {
+  // A structure of another size may lay its members out otherwise: nothing
+  // of it is read.
+  if (!params || params->cbSize != sizeof(ZelvanFindExParams)) return FIND_INVALID_SIZE;
+  const ZelvanFindExParams& p = *params;
+  return zelvan::Find<wchar_t>(zelvan::Text, p.queryStr, p.callback, p.userData, p.queryDir, p.excludeDir,
+                               p.queryFilter, p.queryCount, p.queryFrom, p.flags, p.timeout, true, p.cancelEvent);
 }
 
 }  // extern "C"

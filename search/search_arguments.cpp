@@ -12,7 +12,8 @@ uint32_t FlagBits(ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSens
 }
 
 SearchArguments MakeSearchArguments(SearchTexts texts, int32_t count, int32_t from, uint32_t flags,
-                                    TFindCallback callback, void* userData, uint32_t timeout, bool wideResults) {
+                                    TFindCallback callback, void* userData, uint32_t timeout, bool wideResults,
+                                    void* cancelEvent) {
   return {.Request = {.QueryStr = std::move(texts.Query),
                       .QueryDir = std::move(texts.Dir),
                       .ExcludeDir = std::move(texts.Exclude),
@@ -27,7 +28,8 @@ SearchArguments MakeSearchArguments(SearchTexts texts, int32_t count, int32_t fr
           .Callback = callback,
           .UserData = userData,
           .Timeout = timeout,
-          .WideResults = wideResults};
+          .WideResults = wideResults,
+          .CancelEvent = cancelEvent};
 }
 
 }  // namespace zelvan

@@ -16,6 +16,7 @@ struct SearchArguments {
   void* UserData = nullptr;
   uint32_t Timeout = 0;  // milliseconds, for the application's window and its reply together
   bool WideResults = false;
+  void* CancelEvent = nullptr;  // the host's, ends every wait when signalled; null: none
 };
 
 // The host's four texts, already UTF-16.
@@ -30,6 +31,7 @@ uint32_t FlagBits(ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSens
 
 // flags: ZELVAN_FIND_ bits; bits this library does not know are ignored.
 SearchArguments MakeSearchArguments(SearchTexts texts, int32_t count, int32_t from, uint32_t flags,
-                                    TFindCallback callback, void* userData, uint32_t timeout, bool wideResults);
+                                    TFindCallback callback, void* userData, uint32_t timeout, bool wideResults,
+                                    void* cancelEvent = nullptr);
 
 }  // namespace zelvan

@@ -1,7 +1,8 @@
 // The exported search functions, compiled against their prototypes in the
 // public header. Hosts may leave anything in the upper bytes of an argument
 // slot; the header's one-byte booleans and 16-bit time-out make the compiler
-// read only the low byte, or the low half, of those slots.
+// read only the low byte, or the low half, of those slots. FindExW takes its
+// arguments in a structure, whose members are read whole.
 #include "zelvanlib.h"
 
 #include <cstdint>
@@ -109,6 +110,32 @@ int ZELVAN_API FindD(const char* queryStr, TFindCallback callback, void* userDat
                                    .UserData = userData,
                                    .Timeout = timeout,
                                    .WideResults = wideResults != 0};
+  });
+}
+
+int ZELVAN_API FindExW(const ZelvanFindExParams* params) {
+  // A structure of another size may lay its members out otherwise: nothing
+  // of it is read.
+  if (!params || params->cbSize != sizeof(ZelvanFindExParams)) return FIND_INVALID_SIZE;
+  using zelvan::Text;
+  const ZelvanFindExParams& p = *params;
+  return zelvan::Run([&] {
+    return zelvan::SearchArguments{.Request = {.QueryStr = Text(p.queryStr),
+                                               .QueryDir = Text(p.queryDir),
+                                               .ExcludeDir = Text(p.excludeDir),
+                                               .QueryFilter = Text(p.queryFilter),
+                                               .QueryCount = p.queryCount,
+                                               .QueryFrom = p.queryFrom,
+                                               .SpaceOr = (p.flags & ZELVAN_FIND_SPACE_OR) != 0,
+                                               .WholeWords = (p.flags & ZELVAN_FIND_WHOLE_WORDS) != 0,
+                                               .CaseSensitive = (p.flags & ZELVAN_FIND_CASE_SENSITIVE) != 0,
+                                               .IncludeDir = (p.flags & ZELVAN_FIND_INCLUDE_DIR) != 0,
+                                               .IncludeFiles = (p.flags & ZELVAN_FIND_INCLUDE_FILES) != 0},
+                                   .Callback = p.callback,
+                                   .UserData = p.userData,
+                                   .Timeout = p.timeout,
+                                   .WideResults = true,
+                                   .CancelEvent = p.cancelEvent};
   });
 }
 

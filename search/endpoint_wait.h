@@ -1,31 +1,50 @@
 // How a search waits, for a launched application's window as for the reply:
 // asleep, handling what other threads and processes send to the thread's
 // windows, and taking nothing from the thread's queue but the search
-// window's own messages.
+// window's own messages. The host's cancel event ends every such wait.
 #pragma once
 
 #include <windows.h>
 
+#include <exception>
 #include <functional>
 
 #include "transport/endpoint.h"
 
 namespace zelvan {
 
-// A call's one time limit: up once more than ms have passed since start.
+// A call's one time limit, and the host's event that ends the call sooner:
+// up once more than ms have passed since start, or once cancel is signalled.
+// Every wait of a search takes its limit from here.
 struct TimeLimit {
   DWORD start;  // tick count
-  DWORD ms;
+  DWORD ms;     // kNoTimeLimit: until done or cancelled
+  HANDLE cancel = nullptr;  // the host's; null: none
 };
+
+// No elapsed time exceeds it, so a wait with it never runs out.
+constexpr DWORD kNoTimeLimit = 0xFFFFFFFF;
 
 // For a wait that only a message can end.
 constexpr DWORD kNoPolling = INFINITE;
+
+// Raised where a search sees its cancel event signalled; the search then
+// ends at once, having called nothing back.
+struct SearchCancelled : std::exception {
+  const char* what() const noexcept override { return "the host cancelled the search"; }
+};
+
+// Raises SearchCancelled when the limit's event is signalled now, and
+// std::system_error when it cannot be waited on.
+void ThrowIfCancelled(const TimeLimit& limit);
 
 // Takes the endpoint window's messages one at a time and dispatches them
 // through the endpoint (which rethrows what a delivery raised) until done()
 // holds after a peek: true then, false once the limit is up. Past the first
 // fraction of a millisecond, the thread sleeps between empty peeks until a
 // message comes, or pollMs at most for a done() that turns true without one.
+// Raises SearchCancelled when the limit's event wakes the sleep, and
+// std::system_error when it cannot be waited on.
 bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done);
 
 }  // namespace zelvan

@@ -39,6 +39,11 @@ bool SendRequest(TCommunicator& endpoint, const SearchRequest& request, bool lau
 }
 
 int32_t Search(const SearchArguments& arguments) {
+  // Taken before a launch: the launched application's start counts against
+  // the host's time limit like a slow acknowledgement does.
+  const TimeLimit limit{GetTickCount(), arguments.Timeout, arguments.CancelEvent};
+  // Cancelled before it began: no window, no launch, nothing sent.
+  ThrowIfCancelled(limit);
   TCommReceiver receiver;
   TCommunicator endpoint(nullptr);
   // The first payload to arrive is the reply, whichever window sent it: a
@@ -47,18 +52,23 @@ int32_t Search(const SearchArguments& arguments) {
   endpoint.OnData = [&receiver](TCommunicator&, std::string from, TBytes buf) {
     ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
-  // Taken before a launch: the launched application's start counts against
-  // the host's time limit like a slow acknowledgement does.
-  const TimeLimit limit{GetTickCount(), arguments.Timeout};
   const bool launched = !endpoint.IsPeerPresent(SERVER_WINDOW_NAME);
   // With nothing to start, no window can come to take the request.
   const bool installed = !launched || LaunchZelvan();
   const bool sent = installed && SendRequest(endpoint, arguments.Request, launched, limit);
+  // The acknowledgement cannot be cut short: a cancel during it ends the
+  // search as soon as the send returns, as it does one during a failed send.
+  if (!sent) ThrowIfCancelled(limit);
   // Not what the search's own dispatch did: the reply may have come through a
   // message loop that a handler of the host's ran inside the peek, or by a send.
   const bool replied =
       sent && WaitOnEndpoint(endpoint, limit, kNoPolling, [&endpoint] { return endpoint.Delivered(); });
-  if (sent) DeliverResults(std::move(receiver.Payload), arguments);
+  if (sent) {
+    // Nor is a reply (or a time-out) that came as the event was signalled
+    // handed on: once the search has seen it, the host hears nothing more.
+    ThrowIfCancelled(limit);
+    DeliverResults(std::move(receiver.Payload), arguments);
+  }
   return !installed ? FIND_NOT_INSTALLED
          : !sent    ? FIND_SEND_FAILED
          : !replied ? FIND_TIMEOUT
@@ -71,6 +81,8 @@ int32_t Search(const SearchArguments& arguments) {
 int32_t SearchCall(const SearchArguments& arguments) noexcept {
   try {
     return Search(arguments);
+  } catch (const SearchCancelled&) {
+    return FIND_CANCELLED;
   } catch (...) {
     return FIND_FAILED;
   }

@@ -13,8 +13,9 @@ struct SearchArguments {
   SearchRequest Request;
   TFindCallback Callback = nullptr;
   void* UserData = nullptr;
-  uint16_t Timeout = 0;  // milliseconds, for the application's window and its reply together
+  uint32_t Timeout = 0;  // milliseconds, for the application's window and its reply together
   bool WideResults = false;
+  void* CancelEvent = nullptr;  // the host's, ends every wait when signalled; null: none
 };
 
 // Runs the search on the calling thread and returns a FIND_ code. Raises

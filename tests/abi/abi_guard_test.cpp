@@ -31,6 +31,7 @@ const std::vector<ExpectedExport> kExports = {
     {"LaunchZelvan", 5},
     {"IsZelvanRunning", 6},
     {"CheckRequirement", 7},
+    {"FindExW", 8},
 };
 
 class DllImage : public testing::Test {

@@ -66,10 +66,38 @@ int32_t SearchLibrary::Call(const SearchEntry& entry, const SearchSlots& slots) 
   return CallSearch(module_, entry, slots);
 }
 
+ZelvanFindExParams FindExParams(const SearchSlots& s) {
+  const auto flag = [](Slot slot, unsigned bit) { return (slot & 0xFF) != 0 ? bit : 0u; };
+  return {.cbSize = sizeof(ZelvanFindExParams),
+          .queryStr = static_cast<const wchar_t*>(s.queryStr),
+          .queryDir = static_cast<const wchar_t*>(s.queryDir),
+          .excludeDir = static_cast<const wchar_t*>(s.excludeDir),
+          .queryFilter = static_cast<const wchar_t*>(s.queryFilter),
+          .queryCount = static_cast<int>(s.queryCount),
+          .queryFrom = static_cast<int>(s.queryFrom),
+          .flags = flag(s.spaceOr, ZELVAN_FIND_SPACE_OR) | flag(s.wholeWords, ZELVAN_FIND_WHOLE_WORDS) |
+                   flag(s.caseSensitive, ZELVAN_FIND_CASE_SENSITIVE) | flag(s.includeDir, ZELVAN_FIND_INCLUDE_DIR) |
+                   flag(s.includeFiles, ZELVAN_FIND_INCLUDE_FILES),
+          .timeout = static_cast<unsigned>(s.timeout),
+          .callback = reinterpret_cast<TFindCallback>(s.callback),
+          .userData = s.userData,
+          .cancelEvent = s.cancelEvent};
+}
+
+int32_t CallFindEx(HMODULE module, const ZelvanFindExParams* params) {
+  const FARPROC address = GetProcAddress(module, "FindExW");
+  if (!address) throw std::runtime_error("FindExW is not exported");
+  return reinterpret_cast<int32_t(__stdcall*)(const ZelvanFindExParams*)>(reinterpret_cast<void*>(address))(params);
+}
+
 int32_t CallSearch(HMODULE module, const SearchEntry& entry, const SearchSlots& s) {
   const FARPROC address = GetProcAddress(
       module, entry.byOrdinal ? reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(entry.ordinal)) : entry.name);
   if (!address) throw std::runtime_error(EntryLabel(entry) + " is not exported");
+  if (entry.structure) {
+    const ZelvanFindExParams params = FindExParams(s);
+    return reinterpret_cast<int32_t(__stdcall*)(const ZelvanFindExParams*)>(reinterpret_cast<void*>(address))(&params);
+  }
   const Slot q = Pointer(s.queryStr), cb = Pointer(reinterpret_cast<const void*>(s.callback)), ud = Pointer(s.userData),
              dir = Pointer(s.queryDir), ex = Pointer(s.excludeDir), filter = Pointer(s.queryFilter);
   if (entry.form == TextForm::Counted) {

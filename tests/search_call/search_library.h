@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/test_paths.h"
+#include "zelvanlib.h"
 
 namespace zelvan::test {
 
@@ -22,6 +23,7 @@ struct SearchEntry {
   WORD ordinal;
   TextForm form;
   bool byOrdinal;
+  bool structure = false;  // FindExW: the slots go into its structure
 };
 
 // Each export, by name.
@@ -29,6 +31,7 @@ inline constexpr SearchEntry kFindW{"FindW", 1, TextForm::Wide, false};
 inline constexpr SearchEntry kFindA{"FindA", 2, TextForm::Ansi, false};
 inline constexpr SearchEntry kUnderscoreFind{"_Find", 3, TextForm::Ansi, false};
 inline constexpr SearchEntry kFindD{"FindD", 4, TextForm::Counted, false};
+inline constexpr SearchEntry kFindExW{"FindExW", 8, TextForm::Wide, false, true};
 
 // Every way a host can reach a search: each export by name and by ordinal.
 std::vector<SearchEntry> AllSearchEntries();
@@ -39,6 +42,8 @@ using Callback = void(__stdcall*)(void* userData, void** items, int32_t itemCoun
 using Slot = uintptr_t;
 
 // The argument slots in export order; wideResults is passed to FindD only.
+// FindExW gets them in its structure: each boolean slot's low byte as its
+// flag, the time-out slot's low 32 bits, and cancelEvent.
 struct SearchSlots {
   const void* queryStr = nullptr;
   Callback callback = nullptr;
@@ -55,10 +60,16 @@ struct SearchSlots {
   Slot includeFiles = 0;
   Slot timeout = 2000;
   Slot wideResults = 0;
+  HANDLE cancelEvent = nullptr;
 };
 
 // A search through the exports of module, a loaded copy of the DLL.
 int32_t CallSearch(HMODULE module, const SearchEntry& entry, const SearchSlots& slots);
+
+// The structure FindExW gets for these slots.
+ZelvanFindExParams FindExParams(const SearchSlots& slots);
+// FindExW of module, by name, with params as they stand (null included).
+int32_t CallFindEx(HMODULE module, const ZelvanFindExParams* params);
 
 // A copy of the built DLL in a folder of its own (nothing lies beside it
 // unless a test puts it there), loaded for the object's lifetime.

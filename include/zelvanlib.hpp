@@ -438,9 +438,8 @@ class PendingSearch {
 };
 
 inline PendingSearch Search::Start() const {
-  return PendingSearch(*this, [](const Search& search, const CancelToken& cancel, Found& found) {
-    found = search.Run(cancel);
-  });
+  return PendingSearch(
+      *this, [](const Search& search, const CancelToken& cancel, Found& found) { found = search.Run(cancel); });
 }
 
 template <typename Callable>
@@ -467,8 +466,9 @@ PendingSearch Search::Start(Callable&& onNames) const {
 // The handler runs on the search's own thread, never on the one that called
 // Start, one call at a time; while it runs, Start and Cancel wait for it. So
 // it does not block, nor call Start or Cancel on its LatestSearch (that would
-// never return), nor throw (an exception that leaves it ends the process
-// through std::terminate, as one that leaves any thread's function does). A
+// never return), nor throw: an exception on the search's thread, the
+// handler's or std::bad_alloc from copying the names, ends the process
+// through std::terminate, as one that leaves any thread's function does. A
 // window's thread takes the names through its message queue, and drops any
 // that a later Start has overtaken while they waited there:
 //
@@ -534,9 +534,9 @@ class LatestSearch {
   void Retire() {
     current_.Cancel();
     retired_.push_back(std::move(current_));
-    retired_.erase(std::remove_if(retired_.begin(), retired_.end(),
-                                  [](const PendingSearch& search) { return search.IsDone(); }),
-                   retired_.end());
+    retired_.erase(
+        std::remove_if(retired_.begin(), retired_.end(), [](const PendingSearch& search) { return search.IsDone(); }),
+        retired_.end());
   }
 
   std::mutex mutex_;

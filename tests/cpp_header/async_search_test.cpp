@@ -92,8 +92,10 @@ TEST_F(AsyncSearchTest, StartReturnsAtOnceAndGetHandsOverTheNames) {
 TEST_F(AsyncSearchTest, StartWithACallableCallsItOnTheSearchsThread) {
   ScriptedPeer peer(Replying(kTwoOfFive));
   Calls calls;
-  const zelvanlib::Found found =
-      zelvanlib::Search(L"query").Timeout(10s).Start([&](const zelvanlib::Names& names, int) { calls.Take(names); }).Get();
+  const zelvanlib::Found found = zelvanlib::Search(L"query")
+                                     .Timeout(10s)
+                                     .Start([&](const zelvanlib::Names& names, int) { calls.Take(names); })
+                                     .Get();
   EXPECT_EQ(found.result, FindResult::kOk);
   EXPECT_EQ(found.total, 5);
   EXPECT_TRUE(found.names.empty()) << "the names went to the callable";
@@ -188,7 +190,8 @@ struct HostError : std::runtime_error {
 TEST_F(AsyncSearchTest, GetThrowsWhatTheCallableThrew) {
   ScriptedPeer peer(Replying(kTwoOfFive));
   const zelvanlib::Search search = zelvanlib::Search(L"query").Timeout(10s);
-  zelvanlib::PendingSearch pending = search.Start([](const zelvanlib::Names&, int) { throw HostError("on its thread"); });
+  zelvanlib::PendingSearch pending =
+      search.Start([](const zelvanlib::Names&, int) { throw HostError("on its thread"); });
   try {
     pending.Get();
     ADD_FAILURE() << "nothing was thrown";

@@ -364,9 +364,8 @@ class Search {
 };
 
 // A search that Search::Start runs on a thread of its own. Any thread may
-// call Cancel until the object is destroyed or assigned to (a console's
-// Ctrl+C handler, while Get waits); IsDone and Get are for the thread that
-// holds it. The object moves, it does not copy. Destroying it, or assigning
+// call Cancel until the object is destroyed, moved or assigned to (another
+// thread, while Get waits); IsDone and Get are for the thread that holds it. The object moves, it does not copy. Destroying it, or assigning
 // another to it, cancels its search and waits for that thread to end, so that
 // no thread outlives it.
 class PendingSearch {

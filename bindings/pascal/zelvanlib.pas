@@ -31,6 +31,16 @@ const
   FIND_SEND_FAILED = 3;    { not delivered: a started application did not come up in time, or refused }
   FIND_NOT_INSTALLED = 9;  { not running and no executable to start; returned at once }
   FIND_FAILED = 99;        { any other failure, a failing callback included }
+  { FindExW only (see there). }
+  FIND_CANCELLED = 4;      { the cancel event was signalled; the callback has not run }
+  FIND_INVALID_SIZE = 5;   { no record, or a CbSize this DLL does not know; nothing was sent }
+
+  { FindExW's flags: FindW's five booleans as bits. Other bits are reserved: leave them 0. }
+  ZELVAN_FIND_SPACE_OR = $01;
+  ZELVAN_FIND_WHOLE_WORDS = $02;
+  ZELVAN_FIND_CASE_SENSITIVE = $04;
+  ZELVAN_FIND_INCLUDE_DIR = $08;
+  ZELVAN_FIND_INCLUDE_FILES = $10;
 
   { CheckRequirement result codes. While the application does not run, the executable
     LaunchZelvan would start (zelvan.exe beside the DLL, else the installed one) decides. }
@@ -52,6 +62,22 @@ type
     WideResults True); nil when there are no items. Total: the matches the
     application reports (may exceed ItemCount when paging). Reserved: 0. }
   TFindCallback = procedure(UserData: Pointer; Items: PPointer; ItemCount, Total, Reserved: Integer); stdcall;
+
+{$IFDEF FPC}{$PACKRECORDS C}{$ENDIF}
+  { FindExW's one argument, laid out as the C header's ZelvanFindExParams:
+    48 bytes in 32-bit programs, 80 in 64-bit ones. Set CbSize to
+    SizeOf(TZelvanFindExParams) and zero what you do not use (FillChar). }
+  PZelvanFindExParams = ^TZelvanFindExParams;
+  TZelvanFindExParams = record
+    CbSize: Cardinal;
+    QueryStr, QueryDir, ExcludeDir, QueryFilter: PWideChar; { as FindW's; nil is empty }
+    QueryCount, QueryFrom: Integer;
+    Flags: Cardinal;   { ZELVAN_FIND_ bits }
+    Timeout: Cardinal; { milliseconds, 32-bit; $FFFFFFFF waits until the reply or the cancel }
+    Callback: TFindCallback; { names as PWideChar }
+    UserData: Pointer;
+    CancelEvent: THandle; { optional event (CreateEvent) the host owns; 0: no cancel }
+  end;
 
 { Texts may be nil (empty). Timeout in milliseconds, counted from just before
   the request is sent. }
@@ -83,6 +109,15 @@ function FindD(const QueryStr: AnsiString; Callback: TFindCallback; UserData: Po
   {$IF Defined(FPC) and Defined(CPU64)}
   deprecated '64-bit Free Pascal AnsiStrings are not the blocks FindD reads: use FindA, FindW or ZelvanFind';
   {$IFEND}
+
+{ FindW with a cancel event and a 32-bit time-out, in one size-prefixed
+  record: the same request, codes and callback rules, UTF-16 names. When
+  CancelEvent is signalled (SetEvent, from any thread) the search ends at once
+  with FIND_CANCELLED and no callback, in whichever wait it is; signalled
+  before the call, nothing is sent. FIND_INVALID_SIZE: Params is nil or its
+  CbSize is wrong, nothing sent. A CancelEvent that cannot be waited on gives
+  FIND_FAILED. The full rules are in zelvanlib.h. }
+function FindExW(Params: PZelvanFindExParams): Integer; stdcall; external ZelvanDll name 'FindExW';
 
 { Starts the application (" -tray") without waiting. True when an executable was found. }
 function LaunchZelvan: Boolean; stdcall; external ZelvanDll name 'LaunchZelvan';

@@ -34,7 +34,7 @@ std::string ReadAll(Pipe& pipe) {
 
 }  // namespace
 
-ToolRun RunTool(const std::string& arguments, HANDLE console) {
+ToolRun RunTool(const std::string& arguments, HANDLE console, const std::function<void(DWORD processId)>& whileRunning) {
   ToolRun run;
   Pipe out, errors;
   if ((!console && !MakePipe(out)) || !MakePipe(errors)) {
@@ -47,9 +47,11 @@ ToolRun RunTool(const std::string& arguments, HANDLE console) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = console ? console : out.write.get();
   startup.hStdError = errors.write.get();
-  const PROCESS_INFORMATION info = StartProcess(program, "\"" + program + "\" " + arguments, true, startup);
+  const PROCESS_INFORMATION info = StartProcess(program, "\"" + program + "\" " + arguments, true, startup, nullptr,
+                                                whileRunning ? CREATE_NEW_CONSOLE : 0);
   CloseHandle(info.hThread);
   const UniqueKernelHandle process(info.hProcess);
+  if (whileRunning) whileRunning(info.dwProcessId);
   if (WaitForSingleObject(process.get(), kGenerous) != WAIT_OBJECT_0) TerminateProcess(process.get(), STILL_ACTIVE);
   GetExitCodeProcess(process.get(), &run.code);
   if (!console) run.out = ReadAll(out);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace zelvan::test {
@@ -15,7 +16,11 @@ struct ToolRun {
 };
 
 // The tool's standard output goes into `console` when one is given, else into
-// a pipe; its standard error always into a pipe.
-ToolRun RunTool(const std::string& arguments, HANDLE console = nullptr);
+// a pipe; its standard error always into a pipe. With whileRunning, the tool
+// runs in a console of its own, where a Ctrl+C reaches it and none of the
+// test's other programs, and whileRunning gets its process id once it has
+// started.
+ToolRun RunTool(const std::string& arguments, HANDLE console = nullptr,
+                const std::function<void(DWORD processId)>& whileRunning = {});
 
 }  // namespace zelvan::test

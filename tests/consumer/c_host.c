@@ -1,6 +1,7 @@
-/* A C host: `c_host` prints the probes; `c_host --search DIR QUERY` prints
-   them again once the application runs, searches DIR with FindA and prints
-   "name: ..." lines and a summary. Exit code: the search's result code. */
+/* A C host: `c_host` prints the probes and what FindExW says to no
+   structure; `c_host --search DIR QUERY` prints the probes again once the
+   application runs, searches DIR with FindA and prints "name: ..." lines and
+   a summary. Exit code: the search's result code. */
 #include <stdio.h>
 #include <string.h>
 
@@ -17,7 +18,10 @@ static void ZELVAN_CALLBACK PrintNames(void *userData, void **items, int itemCou
 int main(int argc, char **argv) {
   int started, total = -1, result;
   PrintProbes();
-  if (argc != 4 || strcmp(argv[1], "--search") != 0) return 0;
+  if (argc != 4 || strcmp(argv[1], "--search") != 0) {
+    printf("FindExW(NULL): %d\n", FindExW(NULL));
+    return 0;
+  }
   if (!EnsureRunning(&started)) {
     printf("the search application did not come up\n");
     if (started) CloseApplication();

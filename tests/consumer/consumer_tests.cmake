@@ -61,6 +61,9 @@ foreach(host c_host cpp_host)
     PASS_REGULAR_EXPRESSION "^CheckRequirement: 9 IsZelvanRunning: 0\r?\n")
   zelvan_wine_tests(consumer_${host})
 endforeach()
+# The C host also reaches FindExW through the MinGW import library.
+set_tests_properties(consumer_c_host PROPERTIES
+  PASS_REGULAR_EXPRESSION "^CheckRequirement: 9 IsZelvanRunning: 0\r?\nFindExW\\(NULL\\): 5\r?\n")
 
 # The header's version macros are the DLL's file version.
 add_test(NAME consumer_version_host COMMAND ${wine_run} ${consumer_build}/version_host.exe)

@@ -26,12 +26,12 @@ execute_process(COMMAND ${READOBJ} --coff-imports ${BUILD_DIR}/probe.exe OUTPUT_
   COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCH "Name: ${NAME}.dll[^N]*" zelvan_imports "${imports}")
 if(NOT zelvan_imports MATCHES "Symbol: CheckRequirement \\(7\\)" OR NOT zelvan_imports MATCHES "Symbol: IsZelvanRunning \\(6\\)"
-   OR zelvan_imports MATCHES "@")
+   OR NOT zelvan_imports MATCHES "Symbol: FindExW \\(8\\)" OR zelvan_imports MATCHES "@")
   message(FATAL_ERROR "probe.exe should import the undecorated names by name from ${NAME}.dll:\n${imports}")
 endif()
 
 file(COPY ${PREFIX}/bin/${NAME}.dll DESTINATION ${BUILD_DIR})
 execute_process(COMMAND ${WINE_RUN} ${BUILD_DIR}/probe.exe OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT out STREQUAL "CheckRequirement:  9\n" OR NOT rc EQUAL 0)
+if(NOT out STREQUAL "CheckRequirement:  9\nFindExW(NULL): 5\n" OR NOT rc EQUAL 0)
   message(FATAL_ERROR "probe.exe: exit ${rc}, output: ${out}")
 endif()

@@ -2,7 +2,7 @@
   DLL through the unit's imports and calls the two probes. With
     --search DIR
   it starts the application if needed, searches DIR (the fixture tree) with
-  FindA, FindW, FindD and the unit's helpers, and checks the names and that
+  FindA, FindW, FindD, FindExW and the unit's helpers, and checks the names and that
   FindD leaves the reference counts of the host's strings as they were; then
   ZelvanFindW on names beyond the system code page (CJK, an emoji), made in
   a scratch folder of its own.
@@ -175,6 +175,43 @@ begin
   end;
 end;
 
+{ FindExW through the unit's record: its size is the C structure's, a wrong
+  size or a signalled event sends nothing, and a search gets its names. }
+procedure FindExChecks(const Dir: AnsiString);
+var
+  Raw: TRaw;
+  WideDir: TZelvanWideString;
+  Params: TZelvanFindExParams;
+  Event: THandle;
+begin
+  Check(SizeOf(TZelvanFindExParams) = {$IFDEF CPU64}80{$ELSE}48{$ENDIF},
+    Format('TZelvanFindExParams is %d bytes', [SizeOf(TZelvanFindExParams)]));
+  Raw.Calls := 0;
+  Raw.Total := -1;
+  Raw.Names := TStringList.Create;
+  Event := CreateEvent(nil, True, False, nil);
+  try
+    WideDir := TZelvanWideString(Dir);
+    FillChar(Params, SizeOf(Params), 0);
+    Params.CbSize := SizeOf(Params);
+    Params.QueryStr := Query;
+    Params.QueryDir := PWideChar(WideDir);
+    Params.QueryCount := 100;
+    Params.Flags := ZELVAN_FIND_INCLUDE_FILES;
+    Params.Timeout := Timeout;
+    Params.Callback := RawCollect;
+    Params.UserData := Collecting(Raw, True);
+    Params.CancelEvent := Event;
+    Check(FindExW(nil) = FIND_INVALID_SIZE, 'FindExW(nil)');
+    ExpectResult('FindExW', FindExW(@Params), Raw, AllAlpha);
+    SetEvent(Event);
+    Check((FindExW(@Params) = FIND_CANCELLED) and (Raw.Calls = 0), 'FindExW with its event signalled');
+  finally
+    CloseHandle(Event);
+    Raw.Names.Free;
+  end;
+end;
+
 { The part of a path after its last backslash. }
 function BareWide(const Path: UnicodeString): UnicodeString;
 var
@@ -273,6 +310,7 @@ begin
     if Failures = 0 then
     begin
       SearchChecks(ExpandFileName(ParamStr(2)));
+      FindExChecks(ExpandFileName(ParamStr(2)));
       WideNameChecks;
     end;
     if Started then

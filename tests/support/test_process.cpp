@@ -6,15 +6,15 @@
 namespace zelvan::test {
 
 PROCESS_INFORMATION StartProcess(const std::string& program, const std::string& commandLine, bool inheritHandles,
-                                 STARTUPINFOA& startup, const char* workDir) {
+                                 STARTUPINFOA& startup, const char* workDir, DWORD creationFlags) {
   constexpr int kAttempts = 3;
   PROCESS_INFORMATION info{};
   for (int attempt = 1;; ++attempt) {
     // CreateProcessA may write into the command line, so each try gets a fresh copy.
     std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back('\0');
-    if (CreateProcessA(program.c_str(), mutableLine.data(), nullptr, nullptr, inheritHandles, 0, nullptr, workDir,
-                       &startup, &info)) {
+    if (CreateProcessA(program.c_str(), mutableLine.data(), nullptr, nullptr, inheritHandles, creationFlags, nullptr,
+                       workDir, &startup, &info)) {
       return info;
     }
     const DWORD error = GetLastError();

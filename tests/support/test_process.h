@@ -14,7 +14,7 @@ namespace zelvan::test {
 // nothing started; such a start is tried again. Throws std::runtime_error
 // naming the program and the last error when it cannot be started.
 PROCESS_INFORMATION StartProcess(const std::string& program, const std::string& commandLine, bool inheritHandles,
-                                 STARTUPINFOA& startup, const char* workDir = nullptr);
+                                 STARTUPINFOA& startup, const char* workDir = nullptr, DWORD creationFlags = 0);
 
 // A started program; ended (TerminateProcess) when the object dies unless it
 // has exited by then.

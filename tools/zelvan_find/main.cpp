@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/zelvan_find/interrupt.h"
 #include "tools/zelvan_find/library_version.h"
 #include "tools/zelvan_find/options.h"
 #include "tools/zelvan_find/output.h"
@@ -40,10 +41,15 @@ void __stdcall Collect(void* userData, void** items, int itemCount, int total, i
 
 bool SearchEndpointPresent() { return FindWindowA("TPUtilWindow", "AI_Zelvan_RPC_Server") != nullptr; }
 
+int Interrupted(const Options& o) {
+  zelvan::cli::PrintFailure(zelvan::cli::kInterrupted, "interrupted", o.json);
+  return zelvan::cli::kInterrupted;
+}
+
 // A search that starts the application gives it only the search's own time
 // limit to come up; a first start can take longer, so the tool starts it
-// itself and waits up to --start-wait.
-int EnsureApplication(const Options& o) {
+// itself and waits up to --start-wait, or until Ctrl+C.
+int EnsureApplication(const Options& o, const zelvan::cli::Interrupt& interrupt) {
   if (SearchEndpointPresent()) return FIND_OK;
   if (!LaunchZelvan()) {
     zelvan::cli::PrintFailure(FIND_NOT_INSTALLED, zelvan::cli::FindResultText(FIND_NOT_INSTALLED), o.json);
@@ -57,9 +63,44 @@ int EnsureApplication(const Options& o) {
           FIND_SEND_FAILED, "the application did not come up within " + std::to_string(o.startWait) + " ms", o.json);
       return FIND_SEND_FAILED;
     }
+    if (interrupt.Signalled()) return Interrupted(o);
     Sleep(50);
   }
   return FIND_OK;
+}
+
+// Through FindExW, so that Ctrl+C (cancel) ends the search in whatever wait
+// it is in.
+int SearchAndPrint(const Options& o, HANDLE cancel) {
+  Collected collected;
+  const ZelvanFindExParams params{.cbSize = sizeof params,
+                                  .queryStr = o.query.c_str(),
+                                  .queryDir = o.dir.c_str(),
+                                  .excludeDir = o.exclude.c_str(),
+                                  .queryFilter = o.filter.c_str(),
+                                  .queryCount = o.count,
+                                  .queryFrom = o.from,
+                                  .flags = (o.spaceOr ? ZELVAN_FIND_SPACE_OR : 0u) |
+                                           (o.wholeWords ? ZELVAN_FIND_WHOLE_WORDS : 0u) |
+                                           (o.caseSensitive ? ZELVAN_FIND_CASE_SENSITIVE : 0u) |
+                                           (o.includeDirs ? ZELVAN_FIND_INCLUDE_DIR : 0u) |
+                                           (o.includeFiles ? ZELVAN_FIND_INCLUDE_FILES : 0u),
+                                  .timeout = o.timeout,
+                                  .callback = &Collect,
+                                  .userData = &collected,
+                                  .cancelEvent = cancel};
+  const int code = FindExW(&params);
+  if (code == FIND_CANCELLED) return Interrupted(o);
+  if (collected.outOfMemory) {
+    zelvan::cli::PrintFailure(FIND_FAILED, "out of memory for the names", o.json);
+    return FIND_FAILED;
+  }
+  if (code == FIND_OK || code == FIND_SERVER_STARTED) {
+    zelvan::cli::PrintNames(collected.names, collected.total, code, o.json);
+  } else {
+    zelvan::cli::PrintFailure(code, zelvan::cli::FindResultText(code), o.json);
+  }
+  return code;
 }
 
 int Run(const Options& o) {
@@ -76,21 +117,9 @@ int Run(const Options& o) {
     zelvan::cli::PrintRequirement(code, o.json);
     return code;
   }
-  if (const int started = EnsureApplication(o); started != FIND_OK) return started;
-  Collected collected;
-  const int code = FindW(o.query.c_str(), &Collect, &collected, o.dir.c_str(), o.exclude.c_str(), o.filter.c_str(),
-                         o.count, o.from, o.spaceOr, o.wholeWords, o.caseSensitive, o.includeDirs, o.includeFiles,
-                         static_cast<unsigned short>(o.timeout));
-  if (collected.outOfMemory) {
-    zelvan::cli::PrintFailure(FIND_FAILED, "out of memory for the names", o.json);
-    return FIND_FAILED;
-  }
-  if (code == FIND_OK || code == FIND_SERVER_STARTED) {
-    zelvan::cli::PrintNames(collected.names, collected.total, code, o.json);
-  } else {
-    zelvan::cli::PrintFailure(code, zelvan::cli::FindResultText(code), o.json);
-  }
-  return code;
+  const zelvan::cli::Interrupt interrupt;
+  if (const int started = EnsureApplication(o, interrupt); started != FIND_OK) return started;
+  return SearchAndPrint(o, interrupt.event());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ const char kUsage[] =
     "  -h, --help             this text\n"
     "  --                     everything after it is the query, even words that begin with '-'\n"
     "The exit code is the search's result code (0 found, 1 time-out, 3 not delivered, 9 not installed, 99 failed;\n"
-    "64 for a wrong command line).\n";
+    "64 for a wrong command line, 130 when Ctrl+C ended the search).\n";
 
 namespace {
 

@@ -11,9 +11,9 @@
 // (the callback runs once, on your thread, before Run returns; no search from
 // inside it) holds here as well.
 //
-// Searches go through FindExW, so that each can be cancelled: pass a
-// CancelToken to Run, call Start for a search on a thread of its own, or give
-// a search box's queries to a LatestSearch.
+// Searches go through FindExW (so the DLL must be one that has it), and each
+// can be cancelled: pass a CancelToken to Run, call Start for a search on a
+// thread of its own, or give a search box's queries to a LatestSearch.
 //
 // This header includes <windows.h>: the cancel token is a Windows event, and
 // declarations of our own of the event functions would clash with the

@@ -179,9 +179,10 @@ class UniqueHandle {
 
 }  // namespace detail
 
-// Cancels the searches it is given to: Cancel() ends each of them at once,
-// whichever thread it runs on, with FindResult::kCancelled and no call of the
-// callable; a search that starts with it cancelled already sends nothing. It
+// Cancels the searches it is given to: Cancel() ends at once each of them
+// that still waits, whichever thread it runs on, with FindResult::kCancelled
+// and no call of the callable (one whose callable runs already ends as it
+// would have); a search that starts with it cancelled sends nothing. It
 // stays cancelled: use a fresh token for the next search. It owns a
 // manual-reset event, which event() lends for waits of your own; any thread
 // may call Cancel and IsCancelled at any time.
@@ -365,9 +366,10 @@ class Search {
 
 // A search that Search::Start runs on a thread of its own. Any thread may
 // call Cancel until the object is destroyed, moved or assigned to (another
-// thread, while Get waits); IsDone and Get are for the thread that holds it. The object moves, it does not copy. Destroying it, or assigning
-// another to it, cancels its search and waits for that thread to end, so that
-// no thread outlives it.
+// thread, while Get waits); IsDone and Get are for the thread that holds it.
+// The object moves, it does not copy. Destroying it, or assigning another to
+// it, cancels its search and waits for that thread to end, so that no thread
+// outlives it.
 class PendingSearch {
  public:
   // No search: IsDone is true, Get throws.
@@ -383,7 +385,7 @@ class PendingSearch {
   PendingSearch& operator=(const PendingSearch&) = delete;
   ~PendingSearch() { Finish(); }
 
-  // Ends the search at once with FindResult::kCancelled, if it still runs.
+  // Ends the search at once with FindResult::kCancelled, if it still waits.
   void Cancel() const noexcept {
     if (state_) state_->cancel.Cancel();
   }

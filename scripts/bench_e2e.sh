@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The end-to-end search benchmark: FindW through the DLL against a minimal
-# client and a client that also decodes the names, all against the scripted
-# service, in the project's Wine prefixes: the 32-bit DLL, then the 64-bit
+# client and a client that also decodes the names, and FindExW against FindW,
+# all against the scripted service, in the project's Wine prefixes: the 32-bit DLL, then the 64-bit
 # one, whose lines end in " (x64)". The arguments pick the trees (default
 # build/win32 build/win64; a build/win64 tree runs in the 64-bit prefix).
 # CALLS: the calls per small reply size (default 200; the 100,000-name size

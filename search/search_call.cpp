@@ -57,7 +57,8 @@ int32_t Search(const SearchArguments& arguments) {
   const bool installed = !launched || LaunchZelvan();
   const bool sent = installed && SendRequest(endpoint, arguments.Request, launched, limit);
   // The acknowledgement cannot be cut short: a cancel during it ends the
-  // search as soon as the send returns, as it does one during a failed send.
+  // search as soon as the send returns, in the reply wait's first sleep, or
+  // here when nothing went out.
   if (!sent) ThrowIfCancelled(limit);
   // Not what the search's own dispatch did: the reply may have come through a
   // message loop that a handler of the host's ran inside the peek, or by a send.

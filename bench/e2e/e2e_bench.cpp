@@ -5,8 +5,9 @@
 // ratios per reply size, the peak memory of a large reply, the processor time
 // of a wait that never ends, and the library's wait against a search that
 // polls instead: alone, and with many searching threads crowded onto two
-// cores; and the C++ header's search on a thread of its own against its
-// search on the caller's. The 64-bit build ends each line with " (x64)".
+// cores; FindExW against FindW, and how soon its cancel ends a search; and
+// the C++ header's search on a thread of its own against its search on the
+// caller's. The 64-bit build ends each line with " (x64)".
 //
 //   e2e_bench [--calls N]          the whole run (N calls per small size)
 //   e2e_bench --peak-memory ours|baseline FILE
@@ -369,6 +370,102 @@ void WaitingVsPolling(const zelvan::test::ScratchDir& scratch, int calls) {
             waitingMedian / pollingMedian, waitingMedian * 1e3, pollingMedian * 1e3, calls);
 }
 
+// FindW's search through FindExW, with the cancel event a host that cancels
+// passes.
+int FindExSearch(Delivery& delivery, unsigned short timeout, HANDLE cancel) {
+  const ZelvanFindExParams params{.cbSize = sizeof params,
+                                  .queryStr = kQuery,
+                                  .queryDir = kDir,
+                                  .excludeDir = L"",
+                                  .queryFilter = kFilter,
+                                  .queryCount = kLargeReply,
+                                  .queryFrom = 0,
+                                  .flags = ZELVAN_FIND_INCLUDE_FILES,
+                                  .timeout = timeout,
+                                  .callback = Collect,
+                                  .userData = &delivery,
+                                  .cancelEvent = cancel};
+  return FindExW(&params);
+}
+
+// FindExW against FindW on the quickest reply, where its structure, its looks
+// at the event and its sleep on it weigh most; and without an event, where
+// only the structure differs. Returns FindW's median, the 0-name search the
+// cancel is held against.
+double FindExVsFindW(const zelvan::test::ScratchDir& scratch, int calls) {
+  ServicePeer peer("--reply-file " + Quoted(scratch.WriteFile("reply_findex.json", ReplyText(0))));
+  const zelvan::UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const auto timeExW = [](HANDLE cancel) {
+    Delivery delivery;
+    LARGE_INTEGER from, to;
+    QueryPerformanceCounter(&from);
+    const int result = FindExSearch(delivery, kReplyTimeout, cancel);
+    QueryPerformanceCounter(&to);
+    if (result != FIND_OK || delivery.calls != 1 || delivery.items != 0) {
+      throw std::runtime_error("FindExW: result " + std::to_string(result));
+    }
+    return Seconds(from, to);
+  };
+  std::vector<double> times[3];  // FindExW with the event, FindExW without one, FindW
+  const auto time = [&](int contender) {
+    times[contender].push_back(contender == 2 ? TimeOurs(0) : timeExW(contender == 0 ? event.get() : nullptr));
+  };
+  for (int i = 0; i < 3; ++i) {
+    for (int contender = 0; contender < 3; ++contender) time(contender);
+  }
+  for (std::vector<double>& contender : times) contender.clear();
+  for (int i = 0; i < calls; ++i) {
+    for (int k = 0; k < 3; ++k) time((i + k) % 3);
+  }
+  const double withEvent = Median(times[0]), without = Median(times[1]), findW = Median(times[2]);
+  PrintLine(
+      "FindExW vs FindW at 0 names %.2f  (median %.3f ms vs %.3f ms, %d calls each, FindExW with a cancel event; "
+      "without one %.2f)",
+      withEvent / findW, withEvent * 1e3, findW * 1e3, calls, without / findW);
+  return findW;
+}
+
+// How soon a search that waits for a reply that never comes ends once its
+// event is signalled from another thread, against a whole 0-name search. The
+// searches run one after another on one worker thread, as a host's searches
+// as the user types would.
+void CancelLatency(int calls, double zeroNameSearch) {
+  ServicePeer peer("--never-reply");
+  const zelvan::UniqueKernelHandle cancel(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      go(CreateEventW(nullptr, FALSE, FALSE, nullptr)), done(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  const int rounds = calls + 3;  // the first three warm up
+  std::vector<LARGE_INTEGER> returned(rounds);
+  std::atomic<int> failures{0};
+  std::thread worker([&] {
+    for (int i = 0; i < rounds; ++i) {
+      WaitForSingleObject(go.get(), INFINITE);
+      Delivery delivery;
+      if (FindExSearch(delivery, kReplyTimeout, cancel.get()) != FIND_CANCELLED || delivery.calls) ++failures;
+      QueryPerformanceCounter(&returned[i]);
+      SetEvent(done.get());
+    }
+  });
+  std::vector<double> latencies;
+  for (int i = 0; i < rounds; ++i) {
+    ResetEvent(cancel.get());
+    SetEvent(go.get());
+    // Long enough for the request to have gone out and the wait to sleep.
+    Sleep(20);
+    LARGE_INTEGER signalled;
+    QueryPerformanceCounter(&signalled);
+    SetEvent(cancel.get());
+    WaitForSingleObject(done.get(), INFINITE);
+    if (i >= 3) latencies.push_back(Seconds(signalled, returned[i]));
+  }
+  worker.join();
+  if (failures) throw std::runtime_error(std::to_string(failures) + " cancelled searches did not give FIND_CANCELLED");
+  const double median = Median(latencies);
+  PrintLine(
+      "cancel: search ends after the event in %.2f of a 0-name search  (median %.3f ms from SetEvent to the return "
+      "vs %.3f ms, %d cancels)",
+      median / zeroNameSearch, median * 1e3, zeroNameSearch * 1e3, calls);
+}
+
 // The quickest search through the C++ header, on this thread (Run) or on a
 // thread of its own (Start, then Get).
 double TimeHeader(bool onItsOwnThread) {
@@ -545,6 +642,7 @@ int main(int argc, char** argv) {
     PeakMemory(scratch);
     WaitCost();
     WaitingVsPolling(scratch, calls);
+    CancelLatency(std::max(1, calls / 4), FindExVsFindW(scratch, calls));
     StartVsRun(scratch, calls);
     Contention(scratch);
     return 0;

@@ -17,8 +17,8 @@ namespace zelvan {
 // up once more than ms have passed since start, or once cancel is signalled.
 // Every wait of a search takes its limit from here.
 struct TimeLimit {
-  DWORD start;  // tick count
-  DWORD ms;     // kNoTimeLimit: until done or cancelled
+  DWORD start;              // tick count
+  DWORD ms;                 // kNoTimeLimit: until done or cancelled
   HANDLE cancel = nullptr;  // the host's; null: none
 };
 

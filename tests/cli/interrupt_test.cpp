@@ -59,8 +59,8 @@ Interrupted RunInterrupted(const std::string& arguments, Ready ready) {
 TEST(ZelvanFindInterruptTest, DuringTheSearchEndsItAndExits130) {
   for (const bool json : {false, true}) {
     ScriptedPeer peer({.neverReply = true});
-    const Interrupted interrupted =
-        RunInterrupted(std::string(json ? "--json " : "") + kLongWaits + " word", [&] { return !peer.Requests().empty(); });
+    const Interrupted interrupted = RunInterrupted(std::string(json ? "--json " : "") + kLongWaits + " word",
+                                                   [&] { return !peer.Requests().empty(); });
     EXPECT_EQ(interrupted.run.code, 130u) << interrupted.run.errors;
     EXPECT_LT(interrupted.afterCtrlCMs, kEndsWithinMs);
     EXPECT_EQ(interrupted.run.errors, "zelvan-find: interrupted\r\n");

@@ -34,7 +34,8 @@ std::string ReadAll(Pipe& pipe) {
 
 }  // namespace
 
-ToolRun RunTool(const std::string& arguments, HANDLE console, const std::function<void(DWORD processId)>& whileRunning) {
+ToolRun RunTool(const std::string& arguments, HANDLE console,
+                const std::function<void(DWORD processId)>& whileRunning) {
   ToolRun run;
   Pipe out, errors;
   if ((!console && !MakePipe(out)) || !MakePipe(errors)) {

@@ -89,6 +89,20 @@ TEST_P(EachFindExEntry, CancelDuringTheReplyWaitEndsItAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Exports, EachFindExEntry, testing::Values(kFindExW, kFindExWByOrdinal),
                          [](const testing::TestParamInfo<SearchEntry>& info) { return EntryLabel(info.param); });
 
+// The application holds the acknowledgement (short of the send's 1000 ms
+// limit), then replies at once: the search ends as the send returns, and the
+// reply that follows it is not handed on.
+TEST_F(SearchTest, CancelDuringTheAcknowledgementEndsItAsTheSendReturns) {
+  constexpr DWORD kAckDelay = 600;
+  ScriptedPeer peer({.reply = kOneName, .ackDelayMs = kAckDelay});
+  ResultCapture capture;
+  const CancelledSearch search =
+      SearchCancelledWhen(Library(), kFindExW, capture, [&peer] { return !peer.Requests().empty(); });
+  EXPECT_EQ(search.result, FIND_CANCELLED);
+  EXPECT_LT(search.afterEventMs, kAckDelay + kEndsWithinMs);
+  EXPECT_TRUE(capture.calls.empty());
+}
+
 // The application beside the DLL is started but never brings its window up.
 TEST_F(SearchTest, CancelDuringTheLaunchWaitEndsItAtOnce) {
   const SearchLibrary library;

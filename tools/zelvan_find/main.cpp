@@ -73,22 +73,21 @@ int EnsureApplication(const Options& o, const zelvan::cli::Interrupt& interrupt)
 // it is in.
 int SearchAndPrint(const Options& o, HANDLE cancel) {
   Collected collected;
-  const ZelvanFindExParams params{.cbSize = sizeof params,
-                                  .queryStr = o.query.c_str(),
-                                  .queryDir = o.dir.c_str(),
-                                  .excludeDir = o.exclude.c_str(),
-                                  .queryFilter = o.filter.c_str(),
-                                  .queryCount = o.count,
-                                  .queryFrom = o.from,
-                                  .flags = (o.spaceOr ? ZELVAN_FIND_SPACE_OR : 0u) |
-                                           (o.wholeWords ? ZELVAN_FIND_WHOLE_WORDS : 0u) |
-                                           (o.caseSensitive ? ZELVAN_FIND_CASE_SENSITIVE : 0u) |
-                                           (o.includeDirs ? ZELVAN_FIND_INCLUDE_DIR : 0u) |
-                                           (o.includeFiles ? ZELVAN_FIND_INCLUDE_FILES : 0u),
-                                  .timeout = o.timeout,
-                                  .callback = &Collect,
-                                  .userData = &collected,
-                                  .cancelEvent = cancel};
+  const ZelvanFindExParams params{
+      .cbSize = sizeof params,
+      .queryStr = o.query.c_str(),
+      .queryDir = o.dir.c_str(),
+      .excludeDir = o.exclude.c_str(),
+      .queryFilter = o.filter.c_str(),
+      .queryCount = o.count,
+      .queryFrom = o.from,
+      .flags = (o.spaceOr ? ZELVAN_FIND_SPACE_OR : 0u) | (o.wholeWords ? ZELVAN_FIND_WHOLE_WORDS : 0u) |
+               (o.caseSensitive ? ZELVAN_FIND_CASE_SENSITIVE : 0u) | (o.includeDirs ? ZELVAN_FIND_INCLUDE_DIR : 0u) |
+               (o.includeFiles ? ZELVAN_FIND_INCLUDE_FILES : 0u),
+      .timeout = o.timeout,
+      .callback = &Collect,
+      .userData = &collected,
+      .cancelEvent = cancel};
   const int code = FindExW(&params);
   if (code == FIND_CANCELLED) return Interrupted(o);
   if (collected.outOfMemory) {

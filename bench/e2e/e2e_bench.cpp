@@ -5,8 +5,9 @@
 // ratios per reply size, the peak memory of a large reply, the processor time
 // of a wait that never ends, and the library's wait against a search that
 // polls instead: alone, and with many searching threads crowded onto two
-// cores; FindExW against FindW, and how soon its cancel ends a search. The
-// 64-bit build ends each line with " (x64)".
+// cores; FindExW against FindW, and how soon its cancel ends a search; and
+// the C++ header's search on a thread of its own against its search on the
+// caller's. The 64-bit build ends each line with " (x64)".
 //
 //   e2e_bench [--calls N]          the whole run (N calls per small size)
 //   e2e_bench --peak-memory ours|baseline FILE
@@ -42,6 +43,7 @@
 #include "tests/support/test_paths.h"
 #include "tests/support/test_process.h"
 #include "zelvanlib.h"
+#include "zelvanlib.hpp"
 
 namespace {
 
@@ -464,6 +466,57 @@ void CancelLatency(int calls, double zeroNameSearch) {
       median / zeroNameSearch, median * 1e3, zeroNameSearch * 1e3, calls);
 }
 
+// The quickest search through the C++ header, on this thread (Run) or on a
+// thread of its own (Start, then Get).
+double TimeHeader(bool onItsOwnThread) {
+  const zelvanlib::Search search = zelvanlib::Search(kQuery)
+                                       .Dir(kDir)
+                                       .Filter(kFilter)
+                                       .Count(kLargeReply)
+                                       .Timeout(std::chrono::milliseconds(kReplyTimeout));
+  LARGE_INTEGER from, to;
+  QueryPerformanceCounter(&from);
+  const zelvanlib::Found found = onItsOwnThread ? search.Start().Get() : search.Run();
+  QueryPerformanceCounter(&to);
+  if (found.result != zelvanlib::FindResult::kOk || !found.names.empty()) {
+    throw std::runtime_error(std::string(onItsOwnThread ? "Start().Get()" : "Run()") + ": result " +
+                             std::to_string(static_cast<int>(found.result)) + ", " +
+                             std::to_string(found.names.size()) + " names");
+  }
+  return Seconds(from, to);
+}
+
+// A thread that does nothing, started and joined: what the platform asks
+// for any thread of its own.
+double TimeEmptyThread() {
+  LARGE_INTEGER from, to;
+  QueryPerformanceCounter(&from);
+  std::thread([] {}).join();
+  QueryPerformanceCounter(&to);
+  return Seconds(from, to);
+}
+
+// What a thread of its own, started and joined, adds to the quickest search.
+void StartVsRun(const zelvan::test::ScratchDir& scratch, int calls) {
+  ServicePeer peer("--reply-file " + Quoted(scratch.WriteFile("reply_async.json", ReplyText(0))));
+  for (int i = 0; i < 3; ++i) {
+    TimeHeader(true);
+    TimeHeader(false);
+  }
+  std::vector<double> started, run, emptyThread;
+  for (int i = 0; i < calls; ++i) {
+    if (i % 2) started.push_back(TimeHeader(true));
+    run.push_back(TimeHeader(false));
+    if (!(i % 2)) started.push_back(TimeHeader(true));
+    emptyThread.push_back(TimeEmptyThread());
+  }
+  const double startedMedian = Median(started), runMedian = Median(run);
+  PrintLine(
+      "async: Start().Get() vs Run() at 0 names %.2f  (median %.3f ms vs %.3f ms, %d calls each; an empty thread "
+      "started and joined %.3f ms)",
+      startedMedian / runMedian, startedMedian * 1e3, runMedian * 1e3, calls, Median(emptyThread) * 1e3);
+}
+
 // A processor-bound program of the contention run. It checks now and then
 // whether the benchmark is still there, so that it never outlives it.
 int SpinChild(DWORD parent) {
@@ -590,6 +643,7 @@ int main(int argc, char** argv) {
     WaitCost();
     WaitingVsPolling(scratch, calls);
     CancelLatency(std::max(1, calls / 4), FindExVsFindW(scratch, calls));
+    StartVsRun(scratch, calls);
     Contention(scratch);
     return 0;
   } catch (const std::exception& failure) {

@@ -2,9 +2,11 @@
 //   zelvan_search QUERY [FOLDER]
 // searches FOLDER (default: the application's choice) for QUERY and prints
 // the names as UTF-8, one a line, then how many of how many matches.
-// The exit code is the search's FIND_ code.
+// The exit code is the search's FIND_ code; Ctrl+C cancels the search and
+// exits with 130.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -13,6 +15,15 @@
 #include "zelvanlib.hpp"
 
 namespace {
+
+std::atomic<bool> interrupted{false};
+
+// The console calls this on a thread of its own.
+BOOL WINAPI OnInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  interrupted = true;
+  return TRUE;
+}
 
 std::string Utf8(std::wstring_view text) {
   const int size =
@@ -32,7 +43,18 @@ int wmain(int argc, wchar_t** argv) {
   }
   zelvanlib::Search search(argv[1]);
   if (argc > 2) search.Dir(argv[2]);
-  const zelvanlib::Found found = search.Count(100).Timeout(std::chrono::seconds(5)).Run();
+  SetConsoleCtrlHandler(&OnInterrupt, TRUE);
+  // The search runs on a thread of its own; this one stays free to see Ctrl+C.
+  zelvanlib::PendingSearch pending = search.Count(100).Timeout(std::chrono::seconds(5)).Start();
+  while (!pending.IsDone()) {
+    if (interrupted) pending.Cancel();
+    Sleep(10);
+  }
+  const zelvanlib::Found found = pending.Get();
+  if (found.result == zelvanlib::FindResult::kCancelled) {
+    std::fputs("zelvan_search: cancelled\n", stderr);
+    return 130;
+  }
   if (!zelvanlib::Answered(found.result)) {
     std::fprintf(stderr, "zelvan_search: no answer (result %d)\n", static_cast<int>(found.result));
     return static_cast<int>(found.result);

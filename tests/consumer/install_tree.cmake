@@ -6,7 +6,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 set(missing)
 foreach(file bin/${NAME}.dll debug/${NAME}.dll.debug include/zelvanlib.h include/zelvanlib.hpp lib/lib${NAME}.dll.a lib/${NAME}.lib
     lib/${NAME}.def lib/cmake/zelvanlib/zelvanlibConfig.cmake lib/cmake/zelvanlib/zelvanlibConfigVersion.cmake
-    bindings/pascal/zelvanlib.pas bindings/pascal/fpc_cross.sh samples/c/search.c samples/c/CMakeLists.txt samples/cpp/search.cpp samples/cpp/CMakeLists.txt README.md CHANGELOG.md LICENSE)
+    bindings/pascal/zelvanlib.pas bindings/pascal/fpc_cross.sh samples/c/search.c samples/c/CMakeLists.txt samples/cpp/search.cpp samples/cpp/type_ahead.cpp samples/cpp/CMakeLists.txt README.md CHANGELOG.md LICENSE)
   if(NOT EXISTS ${PREFIX}/${file})
     list(APPEND missing ${file})
   endif()

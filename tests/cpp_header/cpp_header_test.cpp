@@ -176,13 +176,16 @@ TEST_F(CppHeaderTest, TimeOutCallsWithNoNames) {
   EXPECT_FALSE(zelvanlib::Answered(FindResult::kTimeout));
 }
 
-// Cut to 65535 ms, a limit of 65636 ms waits for a reply that comes after a
-// second; its low 16 bits alone would be 100 ms.
+// Each limit waits for a reply that comes after a second, where its low 16
+// or 32 bits alone would be 100 ms: 65636 ms fits the 32-bit time-out whole,
+// 2^32 + 100 ms is cut to the wait without limit.
 TEST_F(CppHeaderTest, ALongerTimeoutIsCutNotWrapped) {
   ScriptedPeer peer(Replying(kTwoOfFive, 1000));
-  const zelvanlib::Found found = zelvanlib::Search(L"query").Timeout(65636ms).Run();
-  EXPECT_EQ(found.result, FindResult::kOk);
-  EXPECT_EQ(found.names, kTwoNames);
+  for (const std::chrono::milliseconds limit : {65636ms, std::chrono::milliseconds((1LL << 32) + 100)}) {
+    const zelvanlib::Found found = zelvanlib::Search(L"query").Timeout(limit).Run();
+    EXPECT_EQ(found.result, FindResult::kOk) << limit.count() << " ms";
+    EXPECT_EQ(found.names, kTwoNames) << limit.count() << " ms";
+  }
 }
 
 TEST_F(CppHeaderTest, NoApplicationMeansNoCall) {

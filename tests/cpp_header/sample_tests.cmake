@@ -1,7 +1,7 @@
 # What a host author copies, checked against the installed tree of
 # consumer_tests.cmake:
-#   sample_cpp_build    samples/cpp configured through find_package and built
-#   sample_cpp_search   the sample finds the fixture tree's "alpha" names through the stand-in
+#   sample_cpp_build    samples/cpp configured through find_package and built, both programs
+#   sample_cpp_search   each program finds the fixture tree's "alpha" names through the stand-in
 #   readme_examples     every C and C++ example of README.md compiled and linked as written
 set(sample_cpp_build ${CMAKE_BINARY_DIR}/sample-cpp)
 add_test(NAME sample_cpp_build

@@ -14,6 +14,7 @@
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
+#include "tests/support/process_resources.h"
 #include "tests/support/test_paths.h"
 
 namespace zelvan::test {
@@ -35,51 +36,6 @@ constexpr size_t kHandleSlack = 16;
 constexpr SIZE_T kPrivateBytesSlack = SIZE_T{1} << 20;
 
 const PeerScript kEchoPeer{.reply = R"({"count":1,"results":[{"FileName":"%REQUESTER%"}]})"};
-
-BOOL CALLBACK CountOwnWindow(HWND window, LPARAM count) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId()) ++*reinterpret_cast<size_t*>(count);
-  return TRUE;
-}
-
-size_t OwnWindows() {
-  size_t count = 0;
-  EnumWindows(&CountOwnWindow, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
-
-// Counted in the system's handle table: Wine's GetProcessHandleCount
-// reports 0 whatever the process holds.
-size_t OwnHandles() {
-  struct Entry {
-    PVOID object;
-    ULONG_PTR processId, handle;
-    ULONG access;
-    USHORT creatorBackTrace, type;
-    ULONG attributes, reserved;
-  };
-  struct Table {
-    ULONG_PTR count, reserved;
-    Entry entries[1];
-  };
-  constexpr ULONG kExtendedHandleInformation = 64;
-  constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-  using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-  const auto query = reinterpret_cast<Query>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-  std::vector<char> buffer(size_t{1} << 16);
-  LONG status;
-  ULONG needed = 0;
-  while ((status = query(kExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed)) == kInfoLengthMismatch) {
-    buffer.resize(buffer.size() * 2);
-  }
-  if (status != 0) return 0;
-  const auto& table = *reinterpret_cast<const Table*>(buffer.data());
-  size_t own = 0;
-  for (ULONG_PTR i = 0; i < table.count; ++i) own += table.entries[i].processId == GetCurrentProcessId();
-  return own;
-}
 
 // Private bytes: PagefileUsage, the same commit charge as PrivateUsage on
 // Windows and the one of the two that Wine fills in.

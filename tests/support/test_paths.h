@@ -16,12 +16,15 @@ inline constexpr char kLibraryFile[] = "zelvanlib.dll";
 // the fixtures and the helper programs are built into it.
 std::string BinDir();
 
+// ANSI text of the system code page as the system's wide calls take it.
+std::wstring Wide(const std::string& ansi);
+
 // The program the environment variable names, else builtIn: the tests across
 // architectures run a helper program of the other build.
 std::string HelperProgram(const char* variable, const std::string& builtIn);
 
 // A new empty folder under the system's temporary folder, removed with
-// everything in it when the object dies.
+// everything in it, whatever its names, when the object dies.
 class ScratchDir {
  public:
   ScratchDir();

@@ -6,14 +6,21 @@ namespace zelvan {
 namespace {
 
 // Sleeps until a message is sent to one of the thread's windows or posted to
-// its queue after the last peek, or for at most ms. Whatever a peek has left
-// queued for the host's windows is no longer new, so each such message wakes
-// the sleep at most once (MWMO_INPUTAVAILABLE would wake it on them every
-// time); the host's timers, paints and input do not wake it at all. Between
-// an empty peek and this call nothing but the tick count is read, so a
-// message arriving in between still ends the sleep. Not alertable: the host's
-// queued APCs must not run inside a search.
-void SleepUntilNewMessage(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0); }
+// its queue after the last peek, until object (when there is one) is
+// signalled, or for at most ms; true in the case of the object, which, if it
+// is a mutex, the thread then owns (an abandoned one too: its owner's search
+// ended with its thread, and the object is ours all the same). Whatever a
+// peek has left queued for the host's windows is no longer new, so each such
+// message wakes the sleep at most once (MWMO_INPUTAVAILABLE would wake it on
+// them every time); the host's timers, paints and input do not wake it at
+// all. Between an empty peek and this call nothing but the tick count is
+// read, so a message arriving in between still ends the sleep. Not
+// alertable: the host's queued APCs must not run inside a search.
+bool SleepUntilNewMessage(DWORD ms, HANDLE object) {
+  const DWORD count = object ? 1 : 0;
+  const DWORD woken = MsgWaitForMultipleObjectsEx(count, &object, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0);
+  return count != 0 && (woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0);
+}
 
 // A small reply comes within a few round trips to the window manager's
 // server, sooner than a sleeping thread is woken for it: so for this long at
@@ -34,9 +41,9 @@ LONGLONG TicksPerSecond() {
   return frequency.QuadPart;
 }
 
-}  // namespace
-
-bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
+// The one loop of every wait: done() or object ends it.
+bool Wait(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done,
+          HANDLE object) {
   const LONGLONG peekUntil = Ticks() + TicksPerSecond() * kPeekFirstMicroseconds / 1000000;
   for (;;) {
     MSG message;
@@ -51,8 +58,18 @@ bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollM
     // first. +1: the time is up only once elapsed exceeds the limit.
     if (got) continue;
     if (Ticks() < peekUntil) continue;
-    SleepUntilNewMessage(std::min(limit.ms - elapsed + 1, pollMs));
+    if (SleepUntilNewMessage(std::min(limit.ms - elapsed + 1, pollMs), object)) return true;
   }
+}
+
+}  // namespace
+
+bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
+  return Wait(endpoint, limit, pollMs, done, nullptr);
+}
+
+bool WaitForObjectOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, HANDLE object) {
+  return Wait(endpoint, limit, kNoPolling, [] { return false; }, object);
 }
 
 }  // namespace zelvan

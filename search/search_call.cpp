@@ -9,6 +9,7 @@
 #include "search/comm_receiver.h"
 #include "search/deliver_results.h"
 #include "search/endpoint_wait.h"
+#include "search/launch_turn.h"
 #include "search/search_messages.h"
 #include "service/launch.h"
 #include "transport/endpoint.h"
@@ -27,15 +28,45 @@ std::string EndpointName(HWND window) {
   return name;
 }
 
-// Names the endpoint, which is how the application addresses its reply, and
-// sends the request once the application's window is there: at once when it
-// was there before, else when the launched application has brought it up
-// within the limit.
-bool SendRequest(TCommunicator& endpoint, const SearchRequest& request, bool launched, const TimeLimit& limit) {
-  endpoint.SetName(EndpointName(endpoint.Handle()));
-  const bool present = !launched || WaitOnEndpoint(endpoint, limit, kWindowPollMs,
-                                                   [&endpoint] { return endpoint.IsPeerPresent(SERVER_WINDOW_NAME); });
-  return present && endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(request)));
+// The name is how the application addresses its reply.
+void NameEndpoint(TCommunicator& endpoint) { endpoint.SetName(EndpointName(endpoint.Handle())); }
+
+bool ApplicationPresent(TCommunicator& endpoint) { return endpoint.IsPeerPresent(SERVER_WINDOW_NAME); }
+
+enum class Reach {
+  kPresent,       // the application's window was there
+  kLaunched,      // this call launched the application and its window came
+  kNotInstalled,  // no window, and nothing to launch
+  kUnreached,     // no window within the limit, or none can come
+};
+
+// Launches the application on this call's turn and waits for its window.
+Reach Launch(TCommunicator& endpoint, const TimeLimit& limit) {
+  switch (LaunchZelvan()) {
+    case LaunchResult::kNotFound:
+      return Reach::kNotInstalled;
+    case LaunchResult::kNotStarted:
+      // Nothing runs that could bring a window up: waiting would only cost
+      // the host its whole time limit.
+      return Reach::kUnreached;
+    case LaunchResult::kStarted:
+      break;
+  }
+  NameEndpoint(endpoint);
+  return WaitOnEndpoint(endpoint, limit, kWindowPollMs, [&endpoint] { return ApplicationPresent(endpoint); })
+             ? Reach::kLaunched
+             : Reach::kUnreached;
+}
+
+// Makes sure the application's window is there for the request. A call that
+// finds none waits for its turn to launch (until the window is up or the
+// turn's limit is reached, no other call launches), and looks again once its
+// turn has come: the call before it may have brought the window up.
+Reach ReachApplication(TCommunicator& endpoint, const TimeLimit& limit) {
+  if (ApplicationPresent(endpoint)) return Reach::kPresent;
+  const LaunchTurn turn(endpoint, limit);
+  if (!turn.held()) return Reach::kUnreached;
+  return ApplicationPresent(endpoint) ? Reach::kPresent : Launch(endpoint, limit);
 }
 
 int32_t Search(const SearchArguments& arguments) {
@@ -47,23 +78,24 @@ int32_t Search(const SearchArguments& arguments) {
   endpoint.OnData = [&receiver](TCommunicator&, std::string from, TBytes buf) {
     ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
-  // Taken before a launch: the launched application's start counts against
-  // the host's time limit like a slow acknowledgement does.
+  // Taken before a launch: the launched application's start, and the wait
+  // for another call's, count against the host's time limit like a slow
+  // acknowledgement does.
   const TimeLimit limit{GetTickCount(), arguments.Timeout};
-  const bool launched = !endpoint.IsPeerPresent(SERVER_WINDOW_NAME);
-  // With nothing to start, no window can come to take the request.
-  const bool installed = !launched || LaunchZelvan();
-  const bool sent = installed && SendRequest(endpoint, arguments.Request, launched, limit);
+  const Reach reach = ReachApplication(endpoint, limit);
+  if (reach == Reach::kNotInstalled) return FIND_NOT_INSTALLED;
+  if (reach == Reach::kUnreached) return FIND_SEND_FAILED;
+  if (reach == Reach::kPresent) NameEndpoint(endpoint);
+  const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(arguments.Request)));
   // Not what the search's own dispatch did: the reply may have come through a
   // message loop that a handler of the host's ran inside the peek, or by a send.
   const bool replied =
       sent && WaitOnEndpoint(endpoint, limit, kNoPolling, [&endpoint] { return endpoint.Delivered(); });
   if (sent) DeliverResults(std::move(receiver.Payload), arguments);
-  return !installed ? FIND_NOT_INSTALLED
-         : !sent    ? FIND_SEND_FAILED
-         : !replied ? FIND_TIMEOUT
-         : launched ? FIND_SERVER_STARTED
-                    : FIND_OK;
+  return !sent                      ? FIND_SEND_FAILED
+         : !replied                 ? FIND_TIMEOUT
+         : reach == Reach::kLaunched ? FIND_SERVER_STARTED
+                                     : FIND_OK;
 }
 
 }  // namespace

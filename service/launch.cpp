@@ -7,13 +7,12 @@
 
 namespace zelvan {
 
-bool LaunchZelvan() {
+LaunchResult LaunchZelvan() {
   const std::wstring program = ApplicationPath();
-  if (program.empty()) return false;
-  // Only the attempt is reported: the application shows up, or not, later.
+  if (program.empty()) return LaunchResult::kNotFound;
   uint32_t exitCode = 0;
-  RunProcess(program, WidenAscii(kLaunchParameters), exitCode, 0, false);
-  return true;
+  return RunProcess(program, WidenAscii(kLaunchParameters), exitCode, 0, false) ? LaunchResult::kStarted
+                                                                                 : LaunchResult::kNotStarted;
 }
 
 }  // namespace zelvan

@@ -1,0 +1,30 @@
+// One launch of the search application at a time in the session: searches
+// that find no application window, on any thread of any process and from
+// either architecture's library, take turns, so that the first launches and
+// the others find the window it brought up instead of launching again.
+#pragma once
+
+#include "platform/handles.h"
+#include "search/endpoint_wait.h"
+#include "transport/endpoint.h"
+
+namespace zelvan {
+
+class LaunchTurn {
+ public:
+  // Waits for the turn within the limit, as the search's other waits do.
+  LaunchTurn(TCommunicator& endpoint, const TimeLimit& limit);
+  // Hands the turn on.
+  ~LaunchTurn();
+  LaunchTurn(const LaunchTurn&) = delete;
+  LaunchTurn& operator=(const LaunchTurn&) = delete;
+
+  // False when the limit was up first.
+  bool held() const { return held_; }
+
+ private:
+  UniqueKernelHandle mutex_;
+  bool held_ = false;
+};
+
+}  // namespace zelvan

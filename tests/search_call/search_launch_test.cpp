@@ -154,6 +154,9 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchTest, testing::ValuesIn(kLaunchCases),
                          [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.label; });
 
+// The stand-in application: the one ZELVAN_TEST_APP names, else this build's.
+std::string StandInProgram() { return HelperProgram("ZELVAN_TEST_APP", BinDir() + "..\\app\\zelvan.exe"); }
+
 // A folder whose name, and files whose names, the ANSI code page cannot
 // spell; removed with the wide calls that can name them.
 class WideTree {
@@ -196,7 +199,7 @@ void CloseStartedApplication() {
 // and a filter that only UTF-16 can spell.
 TEST_F(SearchTest, StartsTheStandInBesideTheLibraryAndGetsItsFiles) {
   const SearchLibrary library;
-  library.dir().Copy(HelperProgram("ZELVAN_TEST_APP", BinDir() + "..\\app\\zelvan.exe"), "zelvan.exe");
+  library.dir().Copy(StandInProgram(), "zelvan.exe");
   const ScratchDir scratch;
   const WideTree tree(scratch);
   const std::u16string dir(tree.root().begin(), tree.root().end());
@@ -214,6 +217,87 @@ TEST_F(SearchTest, StartsTheStandInBesideTheLibraryAndGetsItsFiles) {
   const std::wstring expected = tree.Path(WideTree::kNames[0]);
   EXPECT_EQ(capture.calls[0].wideNames, std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
   EXPECT_EQ(capture.calls[0].total, 1);
+}
+
+// The stand-in where a user of another script keeps it: beside the DLL in a folder the code page cannot spell, or
+// there as the registered installation. The first search starts it and gets its files.
+enum class StandInPlace { kBesideTheLibrary, kRegistered };
+
+class ForeignFolderTest : public SearchTest, public testing::WithParamInterface<StandInPlace> {};
+
+TEST_P(ForeignFolderTest, StartsTheStandInAndGetsItsFiles) {
+  ASSERT_FALSE(AnsiCanSpell(kForeignName)) << "the code page spells the folder: nothing to show";
+  const bool beside = GetParam() == StandInPlace::kBesideTheLibrary;
+  const SearchLibrary library(beside ? kForeignName : L"");
+  const ScratchDir installDir;
+  if (beside) {
+    library.dir().Copy(StandInProgram(), std::wstring(kForeignName) + L"\\zelvan.exe");
+  } else {
+    installDir.MakeDir(kForeignName);
+  }
+  const std::wstring installed =
+      beside ? std::wstring() : installDir.Copy(StandInProgram(), std::wstring(kForeignName) + L"\\search.exe");
+  std::optional<ScopedRegistryValue> installPath;
+  if (beside) {
+    installPath.emplace(kInstallKey, kInstallValue, std::nullopt);
+  } else {
+    installPath.emplace(kInstallKey, kInstallValue, installed);
+  }
+  const ScratchDir scratch;
+  const WideTree tree(scratch);
+  const std::u16string dir(tree.root().begin(), tree.root().end());
+  ResultCapture capture;
+  capture.wide = true;
+  SearchSlots slots = CapturingSlots(capture, u"notes", 30000);
+  slots.queryDir = dir.c_str();
+  slots.queryFilter = u"*\u4E2D*.txt";
+  slots.includeFiles = 1;
+  const int32_t result = library.Call(kFindW, slots);
+  CloseStartedApplication();
+
+  EXPECT_EQ(result, 2);
+  ASSERT_EQ(capture.calls.size(), 1u);
+  const std::wstring expected = tree.Path(WideTree::kNames[0]);
+  EXPECT_EQ(capture.calls[0].wideNames, std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ForeignFolderTest,
+                         testing::Values(StandInPlace::kBesideTheLibrary, StandInPlace::kRegistered),
+                         [](const testing::TestParamInfo<StandInPlace>& info) {
+                           return info.param == StandInPlace::kBesideTheLibrary ? "BesideTheLibrary" : "Registered";
+                         });
+
+// The DLL in a folder of some 300 characters with nothing beside it, and a zelvan.exe in that folder's parent, where
+// a name cut at 260 characters would point: the parent's program is never started.
+TEST_F(SearchTest, ALongFolderIsNeverTakenForItsParent) {
+  const ScratchDir probe;
+  const std::wstring parent(180 - probe.path().size(), L'p');
+  const SearchLibrary library(parent + L"\\" + std::wstring(120, L'd'));
+  ASSERT_GT(library.folder().size() + Wide(kLibraryFile).size(), 300u);
+  const std::wstring parentProgram = library.dir().Copy(PeerProgram(), parent + L"\\zelvan.exe");
+  const ScopedRegistryValue noInstallation(kInstallKey, kInstallValue, std::nullopt);
+  ResultCapture capture;
+  const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", 3000));
+
+  EXPECT_TRUE(result == 9 || result == 3) << result;
+  EXPECT_TRUE(capture.calls.empty());
+  EXPECT_EQ(LaunchCount(std::string(parentProgram.begin(), parentProgram.end())), 0);
+}
+
+// A zelvan.exe that the shell cannot start: nothing runs that could bring a window up, so the search ends at once.
+TEST_F(SearchTest, ALaunchThatStartsNothingFailsAtOnce) {
+  constexpr DWORD kTimeout = 20000;
+  const SearchLibrary library;
+  library.dir().WriteFile("zelvan.exe", "");
+  const ScopedRegistryValue noInstallation(kInstallKey, kInstallValue, std::nullopt);
+  ResultCapture capture;
+  const DWORD start = GetTickCount();
+  const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", kTimeout));
+  const DWORD took = Since(start);
+
+  EXPECT_EQ(result, 3);
+  EXPECT_LT(took, kTimeout / 4);
+  EXPECT_TRUE(capture.calls.empty());
 }
 
 // A running application is not launched again.

@@ -48,10 +48,16 @@ std::string EntryLabel(const SearchEntry& entry) {
   return entry.byOrdinal ? "ordinal" + std::to_string(entry.ordinal) : std::string(entry.name);
 }
 
-SearchLibrary::SearchLibrary() {
-  const std::string path = dir_.Copy(BinDir() + kLibraryFile, kLibraryFile);
-  module_ = LoadLibraryA(path.c_str());
-  if (!module_) throw std::runtime_error("cannot load " + path);
+SearchLibrary::SearchLibrary() : SearchLibrary(std::wstring()) {}
+
+SearchLibrary::SearchLibrary(const std::wstring& subfolder)
+    : folder_(subfolder.empty() ? Wide(dir_.path()) : dir_.MakeDir(subfolder) + L"\\") {
+  const std::wstring path = folder_ + Wide(kLibraryFile);
+  if (!CopyFileW(Wide(BinDir() + kLibraryFile).c_str(), path.c_str(), FALSE)) {
+    throw std::runtime_error("cannot copy the library");
+  }
+  module_ = LoadLibraryW(path.c_str());
+  if (!module_) throw std::runtime_error("cannot load the library's copy, error " + std::to_string(GetLastError()));
 }
 
 SearchLibrary::~SearchLibrary() { FreeLibrary(module_); }

@@ -78,6 +78,12 @@ std::wstring Wide(const std::string& ansi) {
   return wide;
 }
 
+bool AnsiCanSpell(const std::wstring& name) {
+  BOOL lost = FALSE;
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr, 0, nullptr, &lost);
+  return size > 0 && !lost;
+}
+
 std::string HelperProgram(const char* variable, const std::string& builtIn) {
   char path[MAX_PATH];
   const DWORD length = GetEnvironmentVariableA(variable, path, MAX_PATH);
@@ -107,6 +113,23 @@ std::string ScratchDir::Copy(const std::string& source, const std::string& name)
 std::string ScratchDir::MakeDir(const std::string& name) const {
   const std::string target = path_ + name;
   if (!CreateDirectoryA(target.c_str(), nullptr)) throw std::runtime_error("cannot create " + target);
+  return target;
+}
+
+std::wstring ScratchDir::Copy(const std::string& source, const std::wstring& name) const {
+  const std::wstring target = Wide(path_) + name;
+  if (!CopyFileW(Wide(source).c_str(), target.c_str(), FALSE)) throw std::runtime_error("cannot copy " + source);
+  return target;
+}
+
+std::wstring ScratchDir::MakeDir(const std::wstring& name) const {
+  const std::wstring target = Wide(path_) + name;
+  for (size_t cut = name.find(L'\\'); cut != std::wstring::npos; cut = name.find(L'\\', cut + 1)) {
+    CreateDirectoryW((Wide(path_) + name.substr(0, cut)).c_str(), nullptr);
+  }
+  if (!CreateDirectoryW(target.c_str(), nullptr)) {
+    throw std::runtime_error("cannot create a folder of " + std::to_string(target.size()) + " characters in " + path_);
+  }
   return target;
 }
 

@@ -69,7 +69,8 @@ bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollM
 }
 
 bool WaitForObjectOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, HANDLE object) {
-  return Wait(endpoint, limit, kNoPolling, [] { return false; }, object);
+  const auto onlyTheObject = [] { return false; };
+  return Wait(endpoint, limit, kNoPolling, onlyTheObject, object);
 }
 
 }  // namespace zelvan

@@ -52,6 +52,7 @@ Reach Launch(TCommunicator& endpoint, const TimeLimit& limit) {
     case LaunchResult::kStarted:
       break;
   }
+  // Named while the application comes up, as a present one finds it named.
   NameEndpoint(endpoint);
   return WaitOnEndpoint(endpoint, limit, kWindowPollMs, [&endpoint] { return ApplicationPresent(endpoint); })
              ? Reach::kLaunched
@@ -92,10 +93,9 @@ int32_t Search(const SearchArguments& arguments) {
   const bool replied =
       sent && WaitOnEndpoint(endpoint, limit, kNoPolling, [&endpoint] { return endpoint.Delivered(); });
   if (sent) DeliverResults(std::move(receiver.Payload), arguments);
-  return !sent                      ? FIND_SEND_FAILED
-         : !replied                 ? FIND_TIMEOUT
-         : reach == Reach::kLaunched ? FIND_SERVER_STARTED
-                                     : FIND_OK;
+  if (!sent) return FIND_SEND_FAILED;
+  if (!replied) return FIND_TIMEOUT;
+  return reach == Reach::kLaunched ? FIND_SERVER_STARTED : FIND_OK;
 }
 
 }  // namespace

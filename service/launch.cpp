@@ -12,7 +12,7 @@ LaunchResult LaunchZelvan() {
   if (program.empty()) return LaunchResult::kNotFound;
   uint32_t exitCode = 0;
   return RunProcess(program, WidenAscii(kLaunchParameters), exitCode, 0, false) ? LaunchResult::kStarted
-                                                                                 : LaunchResult::kNotStarted;
+                                                                                : LaunchResult::kNotStarted;
 }
 
 }  // namespace zelvan

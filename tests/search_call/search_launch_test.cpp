@@ -19,7 +19,6 @@
 namespace zelvan::test {
 namespace {
 
-
 // The peer started with " -tray" only notes the launch beside itself.
 std::string LaunchesOf(const std::string& program) { return program + ".launches"; }
 
@@ -154,9 +153,6 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchTest, testing::ValuesIn(kLaunchCases),
                          [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.label; });
 
-// The stand-in application: the one ZELVAN_TEST_APP names, else this build's.
-std::string StandInProgram() { return HelperProgram("ZELVAN_TEST_APP", BinDir() + "..\\app\\zelvan.exe"); }
-
 // A folder whose name, and files whose names, the ANSI code page cannot
 // spell; removed with the wide calls that can name them.
 class WideTree {
@@ -182,17 +178,6 @@ class WideTree {
  private:
   std::wstring root_;
 };
-
-// Ends the application a search started, through its running marker.
-void CloseStartedApplication() {
-  const HWND marker = WaitForWindow(nullptr, kRunningMarkerTitle, 5000);
-  if (!marker) return;
-  DWORD processId = 0;
-  GetWindowThreadProcessId(marker, &processId);
-  const UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
-  PostMessageA(marker, WM_CLOSE, 0, 0);
-  if (process) WaitForSingleObject(process.get(), 20000);
-}
 
 // The documented set-up, the stand-in beside the DLL and not running: the
 // first search starts it, waits for it and gets its files, through a folder

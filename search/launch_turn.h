@@ -21,10 +21,15 @@ class LaunchTurn {
 
   // False when the limit was up first.
   bool held() const { return held_; }
+  // The turn is this thread's already: the search was made inside a message
+  // that the thread handles while a search of its own waits for the window
+  // of its launch, which is the window to wait for.
+  bool nested() const { return nested_; }
 
  private:
   UniqueKernelHandle mutex_;
   bool held_ = false;
+  bool nested_ = false;
 };
 
 }  // namespace zelvan

@@ -40,6 +40,13 @@ enum class Reach {
   kUnreached,     // no window within the limit, or none can come
 };
 
+// Waits for the window of an application that is coming up.
+bool WaitForApplication(TCommunicator& endpoint, const TimeLimit& limit) {
+  // Named while the application comes up, as a present one finds it named.
+  NameEndpoint(endpoint);
+  return WaitOnEndpoint(endpoint, limit, kWindowPollMs, [&endpoint] { return ApplicationPresent(endpoint); });
+}
+
 // Launches the application on this call's turn and waits for its window.
 Reach Launch(TCommunicator& endpoint, const TimeLimit& limit) {
   switch (LaunchZelvan()) {
@@ -52,11 +59,7 @@ Reach Launch(TCommunicator& endpoint, const TimeLimit& limit) {
     case LaunchResult::kStarted:
       break;
   }
-  // Named while the application comes up, as a present one finds it named.
-  NameEndpoint(endpoint);
-  return WaitOnEndpoint(endpoint, limit, kWindowPollMs, [&endpoint] { return ApplicationPresent(endpoint); })
-             ? Reach::kLaunched
-             : Reach::kUnreached;
+  return WaitForApplication(endpoint, limit) ? Reach::kLaunched : Reach::kUnreached;
 }
 
 // Makes sure the application's window is there for the request. A call that
@@ -67,7 +70,10 @@ Reach ReachApplication(TCommunicator& endpoint, const TimeLimit& limit) {
   if (ApplicationPresent(endpoint)) return Reach::kPresent;
   const LaunchTurn turn(endpoint, limit);
   if (!turn.held()) return Reach::kUnreached;
-  return ApplicationPresent(endpoint) ? Reach::kPresent : Launch(endpoint, limit);
+  if (ApplicationPresent(endpoint)) return Reach::kPresent;
+  if (!turn.nested()) return Launch(endpoint, limit);
+  // The launch this search was made inside is not this search's.
+  return WaitForApplication(endpoint, limit) ? Reach::kPresent : Reach::kUnreached;
 }
 
 int32_t Search(const SearchArguments& arguments) {
@@ -86,7 +92,7 @@ int32_t Search(const SearchArguments& arguments) {
   const Reach reach = ReachApplication(endpoint, limit);
   if (reach == Reach::kNotInstalled) return FIND_NOT_INSTALLED;
   if (reach == Reach::kUnreached) return FIND_SEND_FAILED;
-  if (reach == Reach::kPresent) NameEndpoint(endpoint);
+  if (endpoint.Name().empty()) NameEndpoint(endpoint);
   const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(arguments.Request)));
   // Not what the search's own dispatch did: the reply may have come through a
   // message loop that a handler of the host's ran inside the peek, or by a send.

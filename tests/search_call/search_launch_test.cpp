@@ -285,6 +285,52 @@ TEST_F(SearchTest, ALaunchThatStartsNothingFailsAtOnce) {
   EXPECT_TRUE(capture.calls.empty());
 }
 
+// A window of this thread whose procedure searches when another thread sends it kSearchInside.
+constexpr UINT kSearchInside = WM_APP + 27;
+
+struct InsideSearch {
+  const SearchLibrary* library;
+  int32_t result = -1;
+};
+
+LRESULT CALLBACK SearchingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kSearchInside) return DefWindowProcA(window, message, wParam, lParam);
+  auto& inside = *reinterpret_cast<InsideSearch*>(lParam);
+  ResultCapture capture;
+  inside.result = inside.library->Call(kFindA, CapturingSlots(capture, "inside", 1000));
+  return 0;
+}
+
+// A search made inside a message that the thread handles while its own search waits for the window of the
+// application it launched: that launch is the one to wait for, not one to repeat.
+TEST_F(SearchTest, ASearchInsideTheWaitForALaunchDoesNotLaunchAgain) {
+  const SearchLibrary library;
+  const std::string program = library.dir().Copy(PeerProgram(), "zelvan.exe");
+  const ScopedRegistryValue noInstallation(kInstallKey, kInstallValue, std::nullopt);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = SearchingProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "SearchInsideLaunch";
+  RegisterClassA(&windowClass);
+  const UniqueWindow host(CreateWindowExA(0, "SearchInsideLaunch", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                          GetModuleHandleA(nullptr), nullptr));
+  ASSERT_TRUE(host);
+  InsideSearch inside{&library};
+  // The outer search names its endpoint once its launch has started, and then waits for the window.
+  std::thread sender([&] {
+    if (WaitForNamedEndpoint(kProgramShowsWithinMs)) {
+      SendMessageA(host.get(), kSearchInside, 0, reinterpret_cast<LPARAM>(&inside));
+    }
+  });
+  ResultCapture capture;
+  const int32_t result = library.Call(kFindA, CapturingSlots(capture, "outer", 3000));
+  sender.join();
+
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(inside.result, 3);
+  EXPECT_EQ(LaunchCount(program), 1) << "one launch attempt";
+}
+
 // A running application is not launched again.
 TEST_F(SearchTest, NoLaunchWhileTheEndpointIsPresent) {
   const SearchLibrary library;

@@ -18,10 +18,10 @@ demo-deps:
 	@scripts/install_deps.sh --demo
 
 $(NATIVE)/CMakeCache.txt: | deps
-	cmake --preset native >/dev/null
+	cmake --preset native -DZELVAN_DEVELOPER=ON >/dev/null
 
 $(WIN32)/CMakeCache.txt: | deps
-	cmake --preset win32 >/dev/null
+	cmake --preset win32 -DZELVAN_DEVELOPER=ON >/dev/null
 
 build-native: deps $(NATIVE)/CMakeCache.txt
 	cmake --build $(NATIVE) -j $(JOBS)
@@ -30,7 +30,7 @@ build-win32: deps $(WIN32)/CMakeCache.txt
 	cmake --build $(WIN32) -j $(JOBS)
 
 $(WIN64)/CMakeCache.txt: | deps
-	cmake --preset win64 >/dev/null
+	cmake --preset win64 -DZELVAN_DEVELOPER=ON >/dev/null
 
 build-win64: deps $(WIN64)/CMakeCache.txt
 	cmake --build $(WIN64) -j $(JOBS)

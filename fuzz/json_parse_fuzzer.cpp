@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const JsonError&) {
     return 0;
   }
-  const std::u16string compact = WriteCompact(v);
-  for (const char16_t c : compact) {
-    if (c > 0x7F) std::abort();
+  const std::string compact = WriteCompact(v);
+  for (const char c : compact) {
+    if (static_cast<unsigned char>(c) > 0x7F) std::abort();
   }
   if (WriteCompact(Parse(compact)) != compact) std::abort();
   const std::u16string plain = WriteCompactPlain(v);

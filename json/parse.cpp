@@ -11,4 +11,10 @@ Value Parse(std::u16string_view text) {
   return builder.Take();
 }
 
+Value Parse(std::string_view asciiText) {
+  DomBuilder builder;
+  Reader<DomBuilder, char>(asciiText, builder).Run();
+  return builder.Take();
+}
+
 }  // namespace zelvan::json

@@ -9,5 +9,7 @@ namespace zelvan::json {
 
 // Throws JsonError when the reader rejects the text.
 Value Parse(std::u16string_view text);
+// The same for text of ASCII characters only, such as WriteCompact writes.
+Value Parse(std::string_view asciiText);
 
 }  // namespace zelvan::json

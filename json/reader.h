@@ -288,15 +288,7 @@ class Reader {
     for (;;) {
       if (end_ - p >= kBlock) {
         if constexpr (!kSized) out = Room(out, kBlock);
-        const uint32_t stops = Scan::CopyMatch(p, out, kQuote, u'\\', 0);
-        if (!stops) {
-          p += kBlock;
-          out += kBlock;
-          continue;
-        }
-        const int stop = scan::First(stops);
-        p += stop;
-        out += stop;
+        if (!scan::CopyToStop<Scan>(p, out, kQuote)) continue;
       } else {
         for (; p < end_ && !IsStringStop<kQuote>(Unit(*p)); ++p) {
           if constexpr (!kSized) out = Room(out, 1);

@@ -55,6 +55,23 @@ struct Plain {
   }
 };
 
+// One block's step of copying a string body: copies the block at p to out
+// and moves both past the units before its first quote, backslash or zero.
+// True when the block held one of those, which then lies at p.
+template <class Scan, class Char>
+[[gnu::always_inline]] inline bool CopyToStop(const Char*& p, char16_t*& out, char16_t quote) {
+  const uint32_t stops = Scan::CopyMatch(p, out, quote, u'\\', 0);
+  if (!stops) {
+    p += kBlock<Char>;
+    out += kBlock<Char>;
+    return false;
+  }
+  const int stop = First(stops);
+  p += stop;
+  out += stop;
+  return true;
+}
+
 #ifdef ZELVAN_JSON_SSE2
 struct Sse2 {
   static uint32_t Match(const char* p, char16_t a, char16_t b, char16_t c, char16_t d) {

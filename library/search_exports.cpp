@@ -22,12 +22,15 @@ std::u16string Text(const wchar_t* chars) {
 }
 std::u16string CountedUtf16(const char* chars) { return AnsiToUtf16(CountedText(chars)); }
 
-// build makes the arguments, converting the host's texts, which can fail for
-// want of memory.
-template <typename Build>
-int32_t Run(Build build) noexcept {
+// The host's texts are converted inside the guard: that can fail for want of
+// memory.
+template <typename Char>
+int32_t Find(std::u16string (*convert)(const Char*), const Char* queryStr, TFindCallback callback, void* userData, const Char* queryDir,
+             const Char* excludeDir, const Char* queryFilter, int queryCount, int queryFrom, uint32_t flags,
+             uint32_t timeout, bool wideResults) noexcept {
   try {
-    return SearchCall(build());
+    return SearchCall(MakeSearchArguments({convert(queryStr), convert(queryDir), convert(excludeDir), convert(queryFilter)},
+                                          queryCount, queryFrom, flags, callback, userData, timeout, wideResults));
   } catch (...) {
     return FIND_FAILED;
   }
@@ -42,74 +45,31 @@ int ZELVAN_API FindA(const char* queryStr, TFindCallback callback, void* userDat
                      const char* excludeDir, const char* queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
                      ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
                      unsigned short timeout) {
-  using zelvan::Text;
-  return zelvan::Run([&] {
-    return zelvan::SearchArguments{.Request = {.QueryStr = Text(queryStr),
-                                               .QueryDir = Text(queryDir),
-                                               .ExcludeDir = Text(excludeDir),
-                                               .QueryFilter = Text(queryFilter),
-                                               .QueryCount = queryCount,
-                                               .QueryFrom = queryFrom,
-                                               .SpaceOr = spaceOr != 0,
-                                               .WholeWords = wholeWords != 0,
-                                               .CaseSensitive = caseSensitive != 0,
-                                               .IncludeDir = includeDir != 0,
-                                               .IncludeFiles = includeFiles != 0},
-                                   .Callback = callback,
-                                   .UserData = userData,
-                                   .Timeout = timeout,
-                                   .WideResults = false};
-  });
+  return zelvan::Find<char>(zelvan::Text, queryStr, callback, userData, queryDir, excludeDir, queryFilter, queryCount,
+                            queryFrom, zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles),
+                            timeout, false);
 }
 
 int ZELVAN_API FindW(const wchar_t* queryStr, TFindCallback callback, void* userData, const wchar_t* queryDir,
                      const wchar_t* excludeDir, const wchar_t* queryFilter, int queryCount, int queryFrom,
                      ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,
                      ZelvanBool includeFiles, unsigned short timeout) {
-  using zelvan::Text;
-  return zelvan::Run([&] {
-    return zelvan::SearchArguments{.Request = {.QueryStr = Text(queryStr),
-                                               .QueryDir = Text(queryDir),
-                                               .ExcludeDir = Text(excludeDir),
-                                               .QueryFilter = Text(queryFilter),
-                                               .QueryCount = queryCount,
-                                               .QueryFrom = queryFrom,
-                                               .SpaceOr = spaceOr != 0,
-                                               .WholeWords = wholeWords != 0,
-                                               .CaseSensitive = caseSensitive != 0,
-                                               .IncludeDir = includeDir != 0,
-                                               .IncludeFiles = includeFiles != 0},
-                                   .Callback = callback,
-                                   .UserData = userData,
-                                   .Timeout = timeout,
-                                   .WideResults = true};
-  });
+  return zelvan::Find<wchar_t>(zelvan::Text, queryStr, callback, userData, queryDir, excludeDir, queryFilter,
+                               queryCount, queryFrom,
+                               zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), timeout,
+                               true);
 }
 
 int ZELVAN_API FindD(const char* queryStr, TFindCallback callback, void* userData, const char* queryDir,
                      const char* excludeDir, const char* queryFilter, int queryCount, int queryFrom, ZelvanBool spaceOr,
                      ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir, ZelvanBool includeFiles,
                      unsigned short timeout, ZelvanBool wideResults) {
-  using zelvan::CountedUtf16;
   // Held before anything can fail, released on every way out.
   const zelvan::HeldReference holdDir(queryDir), holdExclude(excludeDir), holdFilter(queryFilter);
-  return zelvan::Run([&] {
-    return zelvan::SearchArguments{.Request = {.QueryStr = CountedUtf16(queryStr),
-                                               .QueryDir = CountedUtf16(queryDir),
-                                               .ExcludeDir = CountedUtf16(excludeDir),
-                                               .QueryFilter = CountedUtf16(queryFilter),
-                                               .QueryCount = queryCount,
-                                               .QueryFrom = queryFrom,
-                                               .SpaceOr = spaceOr != 0,
-                                               .WholeWords = wholeWords != 0,
-                                               .CaseSensitive = caseSensitive != 0,
-                                               .IncludeDir = includeDir != 0,
-                                               .IncludeFiles = includeFiles != 0},
-                                   .Callback = callback,
-                                   .UserData = userData,
-                                   .Timeout = timeout,
-                                   .WideResults = wideResults != 0};
-  });
+  return zelvan::Find<char>(zelvan::CountedUtf16, queryStr, callback, userData, queryDir, excludeDir, queryFilter,
+                            queryCount, queryFrom,
+                            zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), timeout,
+                            wideResults != 0);
 }
 
 }  // extern "C"

@@ -36,6 +36,9 @@ if [ "$mode" != --demo ]; then
   need g++ have g++
   need g++-mingw-w64-x86-64-posix have x86_64-w64-mingw32-g++-posix
   need binutils-mingw-w64-x86-64 have x86_64-w64-mingw32-windres
+  # The native tree finds GoogleTest's package; the cross trees build its source.
+  need libgtest-dev has_pkg libgtest-dev
+  need libgmock-dev has_pkg libgmock-dev
   need googletest test -f /usr/src/googletest/CMakeLists.txt
   # Named: `wine` is satisfied by wine32 alone, which cannot run 64-bit programs.
   need wine64 has_pkg wine64

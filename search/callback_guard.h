@@ -11,8 +11,15 @@
 
 namespace zelvan {
 
-// True when the callback returned normally, false when an exception was
-// raised inside it (its frames have been unwound).
-bool CallGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total);
+// The architecture's guard around a callback that is not null: true when it
+// returned normally, false when an exception was raised inside it (its frames
+// have been unwound).
+bool RunGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total);
+
+// The same for any callback. A null one is never called and counts as one
+// that failed, as a call of address 0 would have.
+inline bool CallGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total) {
+  return callback != nullptr && RunGuarded(callback, userData, items, itemCount, total);
+}
 
 }  // namespace zelvan

@@ -74,8 +74,7 @@ __attribute__((used)) EXCEPTION_DISPOSITION zelvan_x64_guard_handler(EXCEPTION_R
 
 namespace zelvan {
 
-bool CallGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total) {
-  if (callback == nullptr) return false;
+bool RunGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total) {
   GuardedCall call{callback, userData, items, itemCount, total, 0};
   if (zelvan_x64_guard_enter(&call, &InvokeCallback)) return true;
   // Surviving an overflow spent the stack's guard page. Without a new one the next overflow on this thread would not

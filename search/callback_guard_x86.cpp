@@ -72,7 +72,7 @@ __attribute__((noinline)) bool RunWithRecord(GuardRecord* record, TFindCallback 
 
 }  // namespace
 
-bool CallGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total) {
+bool RunGuarded(TFindCallback callback, void* userData, void** items, int32_t itemCount, int32_t total) {
   GuardRecord record{};
   return RunWithRecord(&record, callback, userData, items, itemCount, total);
 }

@@ -70,15 +70,7 @@ class CompactReader {
   char16_t* String(char16_t* out) {
     for (;;) {
       if (end_ - p_ >= kBlock) {
-        const uint32_t stops = Scan::CopyMatch(p_, out, u'"', u'\\', 0);
-        if (!stops) {
-          p_ += kBlock;
-          out += kBlock;
-          continue;
-        }
-        const int stop = json::scan::First(stops);
-        p_ += stop;
-        out += stop;
+        if (!json::scan::CopyToStop<Scan>(p_, out, u'"')) continue;
       } else {
         for (; p_ < end_ && *p_ != '"' && *p_ != '\\' && *p_ != 0; ++p_) *out++ = static_cast<unsigned char>(*p_);
         if (p_ == end_) return nullptr;

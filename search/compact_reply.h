@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "search/search_messages.h"
+#include "search/search_reply.h"
 
 namespace zelvan {
 

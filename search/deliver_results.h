@@ -3,8 +3,8 @@
 
 #include <exception>
 
-#include "search/search_call.h"
-#include "search/search_messages.h"
+#include "search/search_arguments.h"
+#include "search/search_reply.h"
 #include "transport/byte_encoding.h"
 
 namespace zelvan {

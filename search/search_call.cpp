@@ -2,12 +2,10 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "contract/search_application.h"
-#include "platform/ansi_text.h"
 #include "search/comm_receiver.h"
 #include "search/deliver_results.h"
+#include "search/endpoint_name.h"
 #include "search/endpoint_wait.h"
 #include "search/launch_turn.h"
 #include "search/search_messages.h"
@@ -20,13 +18,6 @@ namespace {
 // Nothing tells a thread that another process's window has come up, so the
 // wait for it looks again this often.
 constexpr DWORD kWindowPollMs = 10;
-
-std::string EndpointName(HWND window) {
-  std::string name = kClientNamePrefix;
-  name += std::to_string(GetCurrentProcessId());
-  name += std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)));
-  return name;
-}
 
 // The name is how the application addresses its reply.
 void NameEndpoint(TCommunicator& endpoint) { endpoint.SetName(EndpointName(endpoint.Handle())); }
@@ -78,7 +69,7 @@ Reach ReachApplication(TCommunicator& endpoint, const TimeLimit& limit) {
 
 int32_t Search(const SearchArguments& arguments) {
   TCommReceiver receiver;
-  TCommunicator endpoint(nullptr);
+  TCommunicator endpoint;
   // The first payload to arrive is the reply, whichever window sent it: a
   // WM_COPYDATA names its sender only by a wParam the sender chooses, so no
   // check of it could keep another program of the desktop out.
@@ -93,7 +84,7 @@ int32_t Search(const SearchArguments& arguments) {
   if (reach == Reach::kNotInstalled) return FIND_NOT_INSTALLED;
   if (reach == Reach::kUnreached) return FIND_SEND_FAILED;
   if (endpoint.Name().empty()) NameEndpoint(endpoint);
-  const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, Utf16ToAnsi(WriteSearchRequest(arguments.Request)));
+  const bool sent = endpoint.SendText(SERVER_WINDOW_NAME, WriteSearchRequest(arguments.Request));
   // Not what the search's own dispatch did: the reply may have come through a
   // message loop that a handler of the host's ran inside the peek, or by a send.
   const bool replied =

@@ -3,19 +3,9 @@
 
 #include <cstdint>
 
-#include "search/search_messages.h"
-#include "zelvanlib.h"
+#include "search/search_arguments.h"
 
 namespace zelvan {
-
-// One call's arguments: what it asks for, and how it answers the host.
-struct SearchArguments {
-  SearchRequest Request;
-  TFindCallback Callback = nullptr;
-  void* UserData = nullptr;
-  uint16_t Timeout = 0;  // milliseconds, for the application's window and its reply together
-  bool WideResults = false;
-};
 
 // Runs the search on the calling thread and returns a FIND_ code. Raises
 // nothing.

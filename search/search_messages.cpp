@@ -221,7 +221,7 @@ std::vector<std::u16string> NameList::ToVector() const {
   return names;
 }
 
-std::u16string WriteSearchRequest(const SearchRequest& r) {
+std::string WriteSearchRequest(const SearchRequest& r) {
   json::Value request;
   request.Add(member::kCmd, CMD_SEARCH);
   request.Add(member::kSpaceOr, r.SpaceOr);

@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "transport/code_page_encoding.h"
 #include "transport/copy_data_filter.h"
 
 namespace zelvan {
@@ -28,7 +27,7 @@ std::string TitleOf(HWND window) {
 
 }  // namespace
 
-TCommunicator::TCommunicator(TComponent* owner) : TComponent(owner), window_(*this) {
+TCommunicator::TCommunicator() : window_(*this) {
   char className[kTitleBuffer];
   const int length = GetClassNameA(Handle(), className, kTitleBuffer);
   peerClass_.assign(className, length > 0 ? length : 0);
@@ -40,8 +39,8 @@ TCommunicator::TCommunicator(TComponent* owner) : TComponent(owner), window_(*th
 TCommunicator::~TCommunicator() = default;
 
 void TCommunicator::SetName(const std::string& name) {
-  TComponent::SetName(name);
-  if (IsWindow(Handle())) SetWindowTextA(Handle(), Name().c_str());
+  name_ = name;
+  SetWindowTextA(Handle(), name_.c_str());
 }
 
 // A window that FindWindowA returns existed when it was found; asking again
@@ -74,10 +73,8 @@ bool TCommunicator::SendBuffer(const std::string& name, const void* data, uint32
   return peer && send(peer);
 }
 
-bool TCommunicator::SendText(const std::string& name, const std::string& text) {
-  const TBytes bytes = AnsiDefault().TextToBytes(text);
-  if (bytes.empty()) return SendBuffer(name, nullptr, 0);
-  return SendBuffer(name, bytes.data(), static_cast<uint32_t>(bytes.size()));
+bool TCommunicator::SendText(const std::string& name, std::string_view text) {
+  return SendBuffer(name, text.empty() ? nullptr : text.data(), static_cast<uint32_t>(text.size()));
 }
 
 bool TCommunicator::Dispatch(const MSG& msg) {

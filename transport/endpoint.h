@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "contract/search_application.h"
-#include "platform/component.h"
 #include "platform/util_window.h"
 #include "transport/byte_encoding.h"
 
@@ -21,17 +21,20 @@ namespace zelvan {
 
 // Belongs to the thread that creates it: only that thread's message retrieval
 // delivers its payloads, and it must be destroyed on that thread.
-class TCommunicator : public TComponent, private WindowMessageHandler {
+class TCommunicator : private WindowMessageHandler {
  public:
   // Throws std::system_error when the window cannot be made.
-  explicit TCommunicator(TComponent* owner);
-  ~TCommunicator() override;
+  TCommunicator();
+  ~TCommunicator();
+  TCommunicator(const TCommunicator&) = delete;
+  TCommunicator& operator=(const TCommunicator&) = delete;
 
   HWND Handle() const { return window_.get(); }
   // Class name of Handle(); peers are looked up in this class.
   const std::string& PeerClass() const { return peerClass_; }
-  // The component's rules first; then the title follows the name.
-  void SetName(const std::string& name) override;
+  const std::string& Name() const { return name_; }
+  // The title follows the name: it is how peers address the endpoint.
+  void SetName(const std::string& name);
 
   // Every tagged payload is delivered, whoever sent it. from: the title, when
   // the payload is delivered, of the window the sender named (empty when it
@@ -45,8 +48,9 @@ class TCommunicator : public TComponent, private WindowMessageHandler {
   bool IsPeerPresent(const std::string& name) const;
   // True only when the peer took the payload within kAcknowledgementLimitMs.
   // The data need live only for the call.
-  virtual bool SendBuffer(const std::string& name, const void* data, uint32_t size);
-  virtual bool SendText(const std::string& name, const std::string& text);
+  bool SendBuffer(const std::string& name, const void* data, uint32_t size);
+  // The text's bytes as they stand: 8-bit text is its own payload.
+  bool SendText(const std::string& name, std::string_view text);
 
   // DispatchMessageA, then rethrows a failure that OnData raised (kept since
   // it was raised, also when someone else dispatched that message). True when
@@ -70,6 +74,7 @@ class TCommunicator : public TComponent, private WindowMessageHandler {
     TBytes payload;
   };
 
+  std::string name_;
   std::string peerClass_;
   // The window IsPeerPresent found last and the name it looked for, until
   // the next send: that send, as a rule made at once, takes the window rather

@@ -60,7 +60,7 @@ std::string RequestText() {
   p.QueryFilter = u"*.txt";
   p.QueryCount = kLargeReply;
   p.IncludeFiles = true;
-  return zelvan::Utf16ToAnsi(zelvan::WriteSearchRequest(p));
+  return zelvan::WriteSearchRequest(p);
 }
 
 struct Delivery {
@@ -109,7 +109,7 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     QueryPerformanceFrequency(&f);
     return static_cast<double>(f.QuadPart);
   }();
-  return (to.QuadPart - from.QuadPart) / frequency;
+  return static_cast<double>(to.QuadPart - from.QuadPart) / frequency;
 }
 
 double TimeOurs(int names, SearchFunction search = OurSearch) {
@@ -130,7 +130,7 @@ double TimeBaseline(const std::string& request, size_t replyLength) {
   BaselineReply reply;
   LARGE_INTEGER from, to;
   QueryPerformanceCounter(&from);
-  const int result = BaselineSearch(request.data(), request.size(), kReplyTimeout, &reply);
+  const int result = BaselineSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, &reply);
   const unsigned long length = reply.length;
   BaselineFree(&reply);
   QueryPerformanceCounter(&to);
@@ -145,7 +145,7 @@ double TimeDecoding(const std::string& request, int names) {
   Delivery delivery;
   LARGE_INTEGER from, to;
   QueryPerformanceCounter(&from);
-  const int result = DecodingSearch(request.data(), request.size(), kReplyTimeout, Collect, &delivery);
+  const int result = DecodingSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, Collect, &delivery);
   QueryPerformanceCounter(&to);
   if (result != 0 || delivery.calls != 1 || delivery.items != names || delivery.total != names) {
     throw std::runtime_error("decoding client: result " + std::to_string(result) + ", " +
@@ -202,7 +202,7 @@ void CheckSameRequest(const zelvan::test::ScratchDir& scratch, const std::string
     Delivery delivery;
     OurSearch(delivery, kReplyTimeout);
     BaselineReply reply;
-    BaselineSearch(request.data(), request.size(), kReplyTimeout, &reply);
+    BaselineSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, &reply);
     BaselineFree(&reply);
   }
   std::istringstream lines(ReadAll(record));
@@ -219,7 +219,7 @@ void CheckSameRequest(const zelvan::test::ScratchDir& scratch, const std::string
 void CheckSameNames(const std::string& request, int names) {
   Names ours, decoding;
   const int ourResult = FindW(kQuery, Record, &ours, kDir, L"", kFilter, kLargeReply, 0, 0, 0, 0, 0, 1, kReplyTimeout);
-  const int decodingResult = DecodingSearch(request.data(), request.size(), kReplyTimeout, Record, &decoding);
+  const int decodingResult = DecodingSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, Record, &decoding);
   if (ourResult != FIND_OK || decodingResult != 0 || ours.calls != 1 || ours != decoding ||
       ours.names.size() != static_cast<size_t>(names)) {
     throw std::runtime_error("FindW and the decoding client delivered different names for the " +
@@ -271,8 +271,8 @@ PROCESS_MEMORY_COUNTERS_EX MemoryCounters() {
 // stood before: Wine reports no commit peak (only the current figure), but
 // keeps a true working-set peak.
 double PeakGrowth(const PROCESS_MEMORY_COUNTERS_EX& before, const PROCESS_MEMORY_COUNTERS_EX& after) {
-  const double commit = static_cast<double>(after.PeakPagefileUsage) - before.PagefileUsage;
-  const double workingSet = static_cast<double>(after.PeakWorkingSetSize) - before.WorkingSetSize;
+  const double commit = static_cast<double>(after.PeakPagefileUsage) - static_cast<double>(before.PagefileUsage);
+  const double workingSet = static_cast<double>(after.PeakWorkingSetSize) - static_cast<double>(before.WorkingSetSize);
   return std::max(commit, workingSet);
 }
 
@@ -283,7 +283,7 @@ int PeakMemoryChild(const std::string& contender, const std::string& outFile) {
   bool delivered;
   if (contender == "baseline") {
     BaselineReply reply;
-    delivered = BaselineSearch(request.data(), request.size(), kReplyTimeout, &reply) == 0 && reply.length;
+    delivered = BaselineSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, &reply) == 0 && reply.length;
     BaselineFree(&reply);
   } else {
     Delivery delivery;
@@ -310,7 +310,7 @@ void PeakMemory(const zelvan::test::ScratchDir& scratch) {
   const double ours = PeakOfOneCall(scratch, "ours"), baseline = PeakOfOneCall(scratch, "baseline");
   // What the bare protocol costs on this platform (its own buffers for the
   // message) is the baseline's; the library's share is what it needs beyond.
-  const double payload = reply.size();
+  const double payload = static_cast<double>(reply.size());
   PrintLine(
       "peak extra memory at %d names: %.2f x payload  (library's own, beyond the baseline's %.2f x; "
       "whole call %.2f x of %.1f MB)",
@@ -321,7 +321,7 @@ double ProcessorSeconds() {
   FILETIME created, exited, kernel, user;
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return (ticks(kernel) + ticks(user)) / 1e7;
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
 }
 
 constexpr int kWaits = 3;
@@ -436,7 +436,7 @@ RoundFigures ContentionRound(SearchFunction search) {
   std::vector<double> all;
   for (const std::vector<double>& thread : times) all.insert(all.end(), thread.begin(), thread.end());
   std::sort(all.begin(), all.end());
-  const size_t p99 = static_cast<size_t>(std::ceil(all.size() * 0.99)) - 1;
+  const size_t p99 = static_cast<size_t>(std::ceil(static_cast<double>(all.size()) * 0.99)) - 1;
   return {Seconds(from, to), Median(all), all[p99]};
 }
 

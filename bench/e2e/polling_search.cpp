@@ -5,9 +5,10 @@
 #include <string>
 
 #include "contract/search_application.h"
-#include "platform/ansi_text.h"
 #include "search/comm_receiver.h"
 #include "search/deliver_results.h"
+#include "search/endpoint_name.h"
+#include "search/search_arguments.h"
 #include "search/search_messages.h"
 #include "transport/endpoint.h"
 
@@ -21,18 +22,15 @@ std::u16string Wide(const wchar_t* text) {
 int Search(const zelvan::SearchArguments& arguments) {
   int result = FIND_OK;
   zelvan::TCommReceiver receiver;
-  zelvan::TCommunicator endpoint(nullptr);
+  zelvan::TCommunicator endpoint;
   if (!endpoint.IsPeerPresent(zelvan::SERVER_WINDOW_NAME)) return FIND_SEND_FAILED;
-  std::string name = zelvan::kClientNamePrefix;
-  name += std::to_string(GetCurrentProcessId());
-  name += std::to_string(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(endpoint.Handle())));
-  endpoint.SetName(name);
+  endpoint.SetName(zelvan::EndpointName(endpoint.Handle()));
   endpoint.OnData = [&receiver](zelvan::TCommunicator&, std::string from, zelvan::TBytes buf) {
     zelvan::ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
   const DWORD start = GetTickCount();
   if (!endpoint.SendText(zelvan::SERVER_WINDOW_NAME,
-                         zelvan::Utf16ToAnsi(zelvan::WriteSearchRequest(arguments.Request)))) {
+                         zelvan::WriteSearchRequest(arguments.Request))) {
     return FIND_SEND_FAILED;
   }
   for (;;) {
@@ -53,21 +51,9 @@ int PollingFindW(const wchar_t* queryStr, TFindCallback callback, void* userData
                  const wchar_t* excludeDir, const wchar_t* queryFilter, int queryCount, int queryFrom,
                  ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,
                  ZelvanBool includeFiles, unsigned short timeout) {
-  const zelvan::SearchArguments a{.Request = {.QueryStr = Wide(queryStr),
-                                              .QueryDir = Wide(queryDir),
-                                              .ExcludeDir = Wide(excludeDir),
-                                              .QueryFilter = Wide(queryFilter),
-                                              .QueryCount = queryCount,
-                                              .QueryFrom = queryFrom,
-                                              .SpaceOr = spaceOr != 0,
-                                              .WholeWords = wholeWords != 0,
-                                              .CaseSensitive = caseSensitive != 0,
-                                              .IncludeDir = includeDir != 0,
-                                              .IncludeFiles = includeFiles != 0},
-                                  .Callback = callback,
-                                  .UserData = userData,
-                                  .Timeout = timeout,
-                                  .WideResults = true};
+  const zelvan::SearchArguments a = zelvan::MakeSearchArguments(
+      {Wide(queryStr), Wide(queryDir), Wide(excludeDir), Wide(queryFilter)}, queryCount, queryFrom,
+      zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), callback, userData, timeout, true);
   try {
     return Search(a);
   } catch (...) {

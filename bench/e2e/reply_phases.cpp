@@ -22,7 +22,7 @@ double Now() {
   }();
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  return now.QuadPart / frequency;
+  return static_cast<double>(now.QuadPart) / frequency;
 }
 
 struct Phases {
@@ -39,7 +39,7 @@ double MedianMs(std::vector<double> values) {
 // a warm heap, and on fresh memory as a heap gives it that hands large
 // blocks back to the system, as this one does).
 void PrintReadRate(size_t bytes, double readMs) {
-  const double rate = bytes / (readMs * 1e3);
+  const double rate = static_cast<double>(bytes) / (readMs * 1e3);
   double warm = 0, fresh = 0;
   const char* native = std::getenv("ZELVAN_NATIVE_READ_RATE");
   if (!native || std::sscanf(native, "%lf %lf", &warm, &fresh) != 2) {

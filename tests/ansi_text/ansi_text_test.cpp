@@ -85,9 +85,9 @@ TEST_F(Cp1252Test, GivesBestFitOrDefaultCharacterForOthers) {
 TEST_F(Cp1252Test, RequestCarriesAccentedTextAsEscapes) {
   SearchRequest p;
   p.QueryStr = AnsiToUtf16("caf\xE9 \x80");
-  const std::string request = Utf16ToAnsi(WriteSearchRequest(p));
+  const std::string request = WriteSearchRequest(p);
   EXPECT_NE(request.find(",\"QueryStr\":\"caf\\u00e9\\u0020\\u20ac\","), std::string::npos) << request;
-  EXPECT_EQ(AnsiToUtf16(request), WriteSearchRequest(p));
+  EXPECT_EQ(Utf16ToAnsi(AnsiToUtf16(request)), request);
 }
 
 }  // namespace

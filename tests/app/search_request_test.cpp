@@ -34,8 +34,8 @@ TEST(SearchRequestTest, AnEmptyFolderMeansTheDefaultAndNoKindMeansFiles) {
 
 TEST(SearchRequestTest, ReplyIsCompactAsciiWithTheTotalBeforePaging) {
   EXPECT_EQ(app::WriteSearchReply({.total = 9, .names = {L"C:\\a b\\caf\u00e9.txt"}}),
-            u"{\"count\":9,\"results\":[{\"FileName\":\"C\\u003a\\\\a\\u0020b\\\\caf\\u00e9\\u002etxt\"}]}");
-  EXPECT_EQ(app::WriteSearchReply({}), u"{\"count\":0,\"results\":[]}");
+            "{\"count\":9,\"results\":[{\"FileName\":\"C\\u003a\\\\a\\u0020b\\\\caf\\u00e9\\u002etxt\"}]}");
+  EXPECT_EQ(app::WriteSearchReply({}), "{\"count\":0,\"results\":[]}");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class RunningApp {
 
 // Sends one request and waits for the one reply; nullopt when none comes.
 std::optional<std::string> Ask(const std::string& request) {
-  TCommunicator client(nullptr);
+  TCommunicator client;
   client.SetName("TAppTest" + std::to_string(GetCurrentProcessId()));
   std::optional<std::string> reply;
   client.OnData = [&](TCommunicator&, std::string, TBytes bytes) { reply.emplace(bytes.begin(), bytes.end()); };
@@ -66,7 +66,7 @@ std::optional<std::string> Ask(const std::string& request) {
 }
 
 SearchReply Search(const SearchRequest& request) {
-  const auto reply = Ask(Utf16ToAnsi(WriteSearchRequest(request)));
+  const auto reply = Ask(WriteSearchRequest(request));
   if (!reply) {
     ADD_FAILURE() << "no reply";
     return {};

@@ -41,10 +41,10 @@ struct Seen {
   int calls = 0;
   int total = -1;
   std::vector<std::wstring> names;
-  void Take(const zelvanlib::Names& names, int total) {
+  void Take(const zelvanlib::Names& delivered, int reported) {
     ++calls;
-    this->total = total;
-    for (std::wstring_view name : names) this->names.emplace_back(name);
+    total = reported;
+    for (std::wstring_view name : delivered) names.emplace_back(name);
   }
 };
 

@@ -78,7 +78,7 @@ TEST_P(KillTest, EndsInItsCodeWithoutHanging) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, KillTest, testing::ValuesIn(kKillCases),
-                         [](const testing::TestParamInfo<KillCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<KillCase>& test) { return test.param.label; });
 
 // The call names its endpoint after it has found the service and before it
 // sends; a hook on that naming closes the service's window at exactly that

@@ -101,8 +101,8 @@ TEST_F(JsonSuiteTest, SurvivesEveryFile) {
     } catch (const JsonError&) {
     }
     if (taken) {
-      const std::u16string written = WriteCompact(*taken);
-      std::u16string again;
+      const std::string written = WriteCompact(*taken);
+      std::string again;
       EXPECT_NO_THROW(again = WriteCompact(Parse(written))) << "the writer's own text is refused";
       EXPECT_EQ(again, written);
     }

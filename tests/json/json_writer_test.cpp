@@ -9,7 +9,7 @@ namespace {
 
 struct EscapeCase {
   std::u16string text;
-  std::u16string compact;  // WriteCompact, quotes included
+  std::string compact;     // WriteCompact, quotes included
   std::u16string plain;    // WriteCompactPlain, quotes included
 };
 
@@ -23,16 +23,16 @@ TEST_P(StringEscapeTest, WritesBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, StringEscapeTest,
-    testing::Values(EscapeCase{u"AZaz09", u"\"AZaz09\"", u"\"AZaz09\""},
-                    EscapeCase{u"\"\\/", u"\"\\\"\\\\\\/\"", u"\"\\\"\\\\/\""},
-                    EscapeCase{u"\b\t\n\f\r", u"\"\\b\\t\\n\\f\\r\"", u"\"\b\t\n\f\r\""},
-                    EscapeCase{u" .-_~", u"\"\\u0020\\u002e\\u002d\\u005f\\u007e\"", u"\" .-_~\""},
-                    EscapeCase{std::u16string(1, u'\0'), u"\"\\u0000\"", u"\"\\u0000\""},
-                    EscapeCase{u"\x01\x7F\u00e9\u20ac\uFFFF", u"\"\\u0001\\u007f\\u00e9\\u20ac\\uffff\"",
+    testing::Values(EscapeCase{u"AZaz09", "\"AZaz09\"", u"\"AZaz09\""},
+                    EscapeCase{u"\"\\/", "\"\\\"\\\\\\/\"", u"\"\\\"\\\\/\""},
+                    EscapeCase{u"\b\t\n\f\r", "\"\\b\\t\\n\\f\\r\"", u"\"\b\t\n\f\r\""},
+                    EscapeCase{u" .-_~", "\"\\u0020\\u002e\\u002d\\u005f\\u007e\"", u"\" .-_~\""},
+                    EscapeCase{std::u16string(1, u'\0'), "\"\\u0000\"", u"\"\\u0000\""},
+                    EscapeCase{u"\x01\x7F\u00e9\u20ac\uFFFF", "\"\\u0001\\u007f\\u00e9\\u20ac\\uffff\"",
                                u"\"\x01\x7F\u00e9\u20ac\uFFFF\""},
                     // Each half of a pair by itself, lone halves too.
-                    EscapeCase{u"\U0001F600\xDC00", u"\"\\ud83d\\ude00\\udc00\"", u"\"\U0001F600\xDC00\""},
-                    EscapeCase{u"", u"\"\"", u"\"\""}));
+                    EscapeCase{u"\U0001F600\xDC00", "\"\\ud83d\\ude00\\udc00\"", u"\"\U0001F600\xDC00\""},
+                    EscapeCase{u"", "\"\"", u"\"\""}));
 
 TEST(JsonWriterTest, WritesCompactStructureAndNumbers) {
   Value v;
@@ -49,8 +49,8 @@ TEST(JsonWriterTest, WritesCompactStructureAndNumbers) {
   list.Append(false);
   list.Append(-1);
   EXPECT_EQ(WriteCompact(v),
-            u"{\"a\\u0020b\":[],\"n\":-9223372036854775808,\"m\":9223372036854775807,\"d\":2.5,\"e\":1e+300,\"z\":-0.0,"
-            u"\"inf\":null,\"o\":{\"x\":null},\"l\":[true,false,-1]}");
+            "{\"a\\u0020b\":[],\"n\":-9223372036854775808,\"m\":9223372036854775807,\"d\":2.5,\"e\":1e+300,\"z\":-0.0,"
+            "\"inf\":null,\"o\":{\"x\":null},\"l\":[true,false,-1]}");
 }
 
 TEST(JsonWriterTest, ReadsBackWhatItWrites) {

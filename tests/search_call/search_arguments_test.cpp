@@ -91,7 +91,7 @@ TEST_P(EveryEntry, NullTextsAreSentAsEmptyStrings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, EveryEntry, testing::ValuesIn(AllSearchEntries()),
-                         [](const testing::TestParamInfo<SearchEntry>& info) { return EntryLabel(info.param); });
+                         [](const testing::TestParamInfo<SearchEntry>& test) { return EntryLabel(test.param); });
 
 // Only the low byte of a boolean slot counts.
 struct FlagCase {
@@ -135,7 +135,7 @@ TEST_P(FlagSlot, ReadsTheLowByteOfEachFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, FlagSlot, testing::ValuesIn(kFlagCases),
-                         [](const testing::TestParamInfo<FlagCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<FlagCase>& test) { return test.param.label; });
 
 // A name's first two bytes tell the forms apart: "a", "b" in 8-bit text,
 // "a", 0 in UTF-16.
@@ -187,7 +187,7 @@ TEST_P(QueryCharacters, SentThroughTheAnsiCodePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, QueryCharacters, testing::ValuesIn(kQueryCharacters),
-                         [](const testing::TestParamInfo<QueryCharacterCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<QueryCharacterCase>& test) { return test.param.label; });
 
 // FindW's texts go into the request as they stand, whatever the code page
 // holds: each UTF-16 unit its own escape, both halves of a pair and lone
@@ -234,7 +234,7 @@ TEST_P(WideQueries, SentUnitByUnit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, WideQueries, testing::ValuesIn(kWideQueries),
-                         [](const testing::TestParamInfo<WideQueryCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<WideQueryCase>& test) { return test.param.label; });
 
 // Names the code page holds, best-fit names and names it cannot express.
 TEST_F(SearchTest, NamesKeepEveryCharacterWideAndTheCodePageAnsi) {
@@ -328,7 +328,7 @@ TEST_P(CountedStrings, ReadByLengthAndCountsRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CountedStrings, testing::ValuesIn(kCountedCases),
-                         [](const testing::TestParamInfo<CountedCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<CountedCase>& test) { return test.param.label; });
 
 }  // namespace
 }  // namespace zelvan::test

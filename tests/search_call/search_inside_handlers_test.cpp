@@ -151,7 +151,7 @@ TEST_P(SearchInsideSentMessage, GetsItsReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Senders, SearchInsideSentMessage, testing::ValuesIn(kSenders),
-                         [](const testing::TestParamInfo<SenderCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<SenderCase>& test) { return test.param.label; });
 
 // While the search waits, another thread sends to a window of the host whose
 // handler runs a message loop of its own, as a dialog or a menu does, and

@@ -78,7 +78,7 @@ TEST_P(StrangerTest, BeforeTheReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strangers, StrangerTest, testing::ValuesIn(kStrangers),
-                         [](const testing::TestParamInfo<StrangerCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<StrangerCase>& test) { return test.param.label; });
 
 // Another thread sends (rather than posts) WM_COMMDATA with the key of the
 // reply's record while that record is still queued: a hook sees the posted
@@ -274,7 +274,7 @@ TEST_P(FailingCallback, GivesFailedAndTheNextSearchWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Raises, FailingCallback, testing::ValuesIn(kFailures),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<FailureCase>& test) { return test.param.label; });
 
 // An MSVC host's throw that leaves the callback never reaches that host's catch, which would have destroyed the
 // thrown object: the search does it instead, once.

@@ -151,7 +151,7 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchTest, testing::ValuesIn(kLaunchCases),
-                         [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<LaunchCase>& test) { return test.param.label; });
 
 // A folder whose name, and files whose names, the ANSI code page cannot
 // spell; removed with the wide calls that can name them.
@@ -248,8 +248,8 @@ TEST_P(ForeignFolderTest, StartsTheStandInAndGetsItsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Places, ForeignFolderTest,
                          testing::Values(StandInPlace::kBesideTheLibrary, StandInPlace::kRegistered),
-                         [](const testing::TestParamInfo<StandInPlace>& info) {
-                           return info.param == StandInPlace::kBesideTheLibrary ? "BesideTheLibrary" : "Registered";
+                         [](const testing::TestParamInfo<StandInPlace>& test) {
+                           return test.param == StandInPlace::kBesideTheLibrary ? "BesideTheLibrary" : "Registered";
                          });
 
 // The DLL in a folder of some 300 characters with nothing beside it, and a zelvan.exe in that folder's parent, where

@@ -15,7 +15,7 @@ Slot Pointer(const void* p) { return reinterpret_cast<Slot>(p); }
 std::wstring Widen(const std::string& text) {
   std::wstring wide(text.size(), L'\0');
   const int length =
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), wide.size());
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()));
   wide.resize(length);
   return wide;
 }

@@ -139,7 +139,7 @@ TEST_P(ReplyTest, ResultAndCallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyTest, testing::ValuesIn(kReplyCases),
-                         [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<ReplyCase>& test) { return test.param.label; });
 
 // Every export, by name and by ordinal, delivers the same two names in the
 // text form it promises.
@@ -170,7 +170,7 @@ TEST_P(EntryTest, DeliversNamesInItsTextForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, EntryTest, testing::ValuesIn(AllSearchEntries()),
-                         [](const testing::TestParamInfo<SearchEntry>& info) { return EntryLabel(info.param); });
+                         [](const testing::TestParamInfo<SearchEntry>& test) { return EntryLabel(test.param); });
 
 }  // namespace
 }  // namespace zelvan::test

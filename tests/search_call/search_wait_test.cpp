@@ -71,7 +71,7 @@ double ThreadProcessorMs() {
   FILETIME created, exited, kernel, user;
   GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
   auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return (ticks(kernel) + ticks(user)) / 1e4;
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e4;
 }
 
 // Removes and counts the queued messages of one number; window -1 means
@@ -146,7 +146,7 @@ TEST_P(IdleWait, TakesNoProcessorAndLeavesOtherMessagesQueued) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, IdleWait, testing::ValuesIn(kQueueCases),
-                         [](const testing::TestParamInfo<QueueCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<QueueCase>& test) { return test.param.label; });
 
 // A message sent to the thread's other window 300 ms into a 2 s wait.
 struct SenderCase {
@@ -203,7 +203,7 @@ TEST_P(SentDuringWait, IsHandledAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Senders, SentDuringWait, testing::ValuesIn(kSenders),
-                         [](const testing::TestParamInfo<SenderCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<SenderCase>& test) { return test.param.label; });
 
 // The wait for a launched application's window sleeps as the wait for the
 // reply does: it handles a message another thread sends while it lasts and

@@ -11,7 +11,7 @@ namespace {
 struct WholeTextCase {
   const char* label;
   SearchRequest request;
-  std::u16string text;
+  std::string text;
 };
 
 void PrintTo(const WholeTextCase& c, std::ostream* os) { *os << c.label; }
@@ -25,9 +25,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WholeTextCase{"EveryMemberEvenWhenEmpty",
                       {},
-                      u"{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":0,\"QueryCount\":0,\"ExcludeDir\":\"\","
-                      u"\"CaseSensitive\":false,\"IncludeFiles\":false,\"QueryStr\":\"\",\"QueryDir\":\"\","
-                      u"\"IncludeDir\":false,\"QueryFilter\":\"\",\"WholeWords\":false}"},
+                      "{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":0,\"QueryCount\":0,\"ExcludeDir\":\"\","
+                      "\"CaseSensitive\":false,\"IncludeFiles\":false,\"QueryStr\":\"\",\"QueryDir\":\"\","
+                      "\"IncludeDir\":false,\"QueryFilter\":\"\",\"WholeWords\":false}"},
         WholeTextCase{"EachParameterInItsMember",
                       {.QueryStr = u"q",
                        .QueryDir = u"d",
@@ -36,14 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
                        .QueryCount = std::numeric_limits<int32_t>::min(),
                        .QueryFrom = -1,
                        .IncludeFiles = true},
-                      u"{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":-1,\"QueryCount\":-2147483648,\"ExcludeDir\":"
-                      u"\"x\",\"CaseSensitive\":false,\"IncludeFiles\":true,\"QueryStr\":\"q\",\"QueryDir\":\"d\","
-                      u"\"IncludeDir\":false,\"QueryFilter\":\"f\",\"WholeWords\":false}"}),
-    [](const testing::TestParamInfo<WholeTextCase>& info) { return info.param.label; });
+                      "{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":-1,\"QueryCount\":-2147483648,\"ExcludeDir\":"
+                      "\"x\",\"CaseSensitive\":false,\"IncludeFiles\":true,\"QueryStr\":\"q\",\"QueryDir\":\"d\","
+                      "\"IncludeDir\":false,\"QueryFilter\":\"f\",\"WholeWords\":false}"}),
+    [](const testing::TestParamInfo<WholeTextCase>& test) { return test.param.label; });
 
 struct QueryTextCase {
   std::u16string query;
-  std::u16string written;  // between the quotes of "QueryStr"
+  std::string written;  // between the quotes of "QueryStr"
 };
 
 class QueryTextTest : public testing::TestWithParam<QueryTextCase> {};
@@ -51,20 +51,20 @@ class QueryTextTest : public testing::TestWithParam<QueryTextCase> {};
 TEST_P(QueryTextTest, EscapesAllButLettersAndDigits) {
   SearchRequest p;
   p.QueryStr = GetParam().query;
-  const std::u16string request = WriteSearchRequest(p);
-  EXPECT_NE(request.find(u",\"QueryStr\":\"" + GetParam().written + u"\",\"QueryDir\":"), std::u16string::npos)
+  const std::string request = WriteSearchRequest(p);
+  EXPECT_NE(request.find(",\"QueryStr\":\"" + GetParam().written + "\",\"QueryDir\":"), std::string::npos)
       << "in " << testing::PrintToString(request);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, QueryTextTest,
-                         testing::Values(QueryTextCase{u"Report2024", u"Report2024"},
-                                         QueryTextCase{u"a\"b\\c/d", u"a\\\"b\\\\c\\/d"},
-                                         QueryTextCase{u"my file.txt", u"my\\u0020file\\u002etxt"},
-                                         QueryTextCase{u"\u00e9t\u00e9", u"\\u00e9t\\u00e9"},
-                                         QueryTextCase{std::u16string(u"a\0b", 3), u"a\\u0000b"},
-                                         QueryTextCase{u"\U0001F600", u"\\ud83d\\ude00"},
-                                         QueryTextCase{u"\t\r\n", u"\\t\\r\\n"},
-                                         QueryTextCase{u"*?<>|:", u"\\u002a\\u003f\\u003c\\u003e\\u007c\\u003a"}));
+                         testing::Values(QueryTextCase{u"Report2024", "Report2024"},
+                                         QueryTextCase{u"a\"b\\c/d", "a\\\"b\\\\c\\/d"},
+                                         QueryTextCase{u"my file.txt", "my\\u0020file\\u002etxt"},
+                                         QueryTextCase{u"\u00e9t\u00e9", "\\u00e9t\\u00e9"},
+                                         QueryTextCase{std::u16string(u"a\0b", 3), "a\\u0000b"},
+                                         QueryTextCase{u"\U0001F600", "\\ud83d\\ude00"},
+                                         QueryTextCase{u"\t\r\n", "\\t\\r\\n"},
+                                         QueryTextCase{u"*?<>|:", "\\u002a\\u003f\\u003c\\u003e\\u007c\\u003a"}));
 
 // Every combination of the five flags: the same twelve members in the same
 // order, the flags where they belong, and nothing else in the text.
@@ -80,9 +80,9 @@ TEST(SearchRequestTest, KeepsMemberOrderForEveryFlagCombination) {
     p.IncludeFiles = bits & 8;
     p.CaseSensitive = bits & 16;
     p.QueryStr = u"q";
-    const std::u16string text = WriteSearchRequest(p);
-    SCOPED_TRACE(testing::PrintToString(text));
-    EXPECT_EQ(text.find_first_of(u" \t\r\n"), std::u16string::npos);
+    const std::string text = WriteSearchRequest(p);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.find_first_of(" \t\r\n"), std::string::npos);
     const json::Value v = json::Parse(text);
     ASSERT_EQ(v.Members().size(), std::size(order));
     for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(v.Members()[i].name, order[i]);

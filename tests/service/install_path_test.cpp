@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"MultiString", std::string(kPath) + '\0', REG_MULTI_SZ, ""},
                     ValueCase{"Binary", kPath, REG_BINARY, ""},
                     ValueCase{"CutAtFirstZero", std::string("C:\\a.exe\0C:\\b.exe", 17), REG_SZ, "C:\\a.exe"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(InstallPathRawTest, ValueWithoutTerminatorIsTakenWhole) {
   const ScopedRegistryValue restore(kInstallKey, kInstallValue, "", REG_SZ);

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"NoValue", std::nullopt, {}, "0.0.0.0", "0.0.0.1"},
                     VersionCase{"EmptyValue", "", {}, "0.0.0.0", "0.0.0.1"},
                     VersionCase{"MissingFile", "missing.exe", {}, "0.0.0.0", "0.0.0.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace zelvan::test

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"RegistryNamesDirectory", Beside::kNothing, Registered::kDirectory, 0, Started::kNone},
         LaunchCase{"RegistryNamesMissingFile", Beside::kDirectory, Registered::kMissingFile, 0, Started::kNone},
         LaunchCase{"NothingAnywhere", Beside::kNothing, Registered::kNoValue, 0, Started::kNone}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace zelvan::test

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         InstalledCase{"DirectoryBesideNewRegistered", kDirectory, "fixture_v1_0_1_235.exe", REG_SZ, REQ_INSTALLED},
         InstalledCase{"DirectoryBesideOldRegistered", kDirectory, "fixture_v1_0_1_234.exe", REG_SZ, REQ_TOO_OLD},
         InstalledCase{"DirectoryBesideNothingRegistered", kDirectory, kNoValue, REG_SZ, REQ_NOT_INSTALLED}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 enum class ServiceObject { kNone, kMutex, kEventUnderMutexName };
 
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunningCase{"MutexWithoutInstallation", ServiceObject::kMutex, nullptr, REQ_READY},
                     RunningCase{"OpenRefused", ServiceObject::kEventUnderMutexName, nullptr, REQ_READY},
                     RunningCase{"NoMutex", ServiceObject::kNone, "fixture_v1_0_1_235.exe", REQ_NO_SERVICE_MUTEX}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace zelvan::test

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, RunningProbeTest,
                                          WindowCase{"MarkerInOtherCase", "STATIC", Lower(kRunningMarkerTitle), 1},
                                          WindowCase{"LongerTitle", "STATIC", std::string(kRunningMarkerTitle) + "_",
                                                     0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace zelvan::test

@@ -34,7 +34,7 @@ struct Recorder {
     };
     endpoint.SetName(name);
   }
-  TCommunicator endpoint{nullptr};
+  TCommunicator endpoint;
   std::vector<Received> received;
 };
 
@@ -51,7 +51,7 @@ std::string Title(HWND window) {
 }
 
 TEST(CommunicatorTest, WindowIsAHiddenTopLevelUtilityWindow) {
-  TCommunicator endpoint(nullptr);
+  TCommunicator endpoint;
   const HWND window = endpoint.Handle();
   ASSERT_TRUE(IsWindow(window));
   EXPECT_EQ(endpoint.PeerClass(), "TPUtilWindow");
@@ -80,7 +80,7 @@ TEST(CommunicatorTest, ClassRegisteredWithAnotherProcedureIsRegisteredAgain) {
   ASSERT_TRUE(RegisterClassA(&foreign));
 
   Recorder receiver;
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   WNDCLASSA registered{};
   ASSERT_TRUE(GetClassInfoA(module, "TPUtilWindow", &registered));
   EXPECT_EQ(registered.lpfnWndProc, &DefWindowProcA);
@@ -88,43 +88,21 @@ TEST(CommunicatorTest, ClassRegisteredWithAnotherProcedureIsRegisteredAgain) {
   EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
 }
 
-struct NameCase {
-  const char* name;
-  const char* error;  // null: accepted, and the title follows
-};
-
-class CommunicatorNameTest : public testing::TestWithParam<NameCase> {};
-
-TEST_P(CommunicatorNameTest, TitleFollowsOnlyAcceptedNames) {
-  TComponent owner(nullptr);
-  (new TCommunicator(&owner))->SetName("T42");
-  auto* endpoint = new TCommunicator(&owner);
-  endpoint->SetName("T7");
-  if (GetParam().error) {
-    try {
-      endpoint->SetName(GetParam().name);
-      FAIL() << "accepted";
-    } catch (const EComponentError& e) {
-      EXPECT_STREQ(e.what(), GetParam().error);
-    }
-    EXPECT_EQ(endpoint->Name(), "T7");
-    EXPECT_EQ(Title(endpoint->Handle()), "T7");
-  } else {
-    endpoint->SetName(GetParam().name);
-    EXPECT_EQ(Title(endpoint->Handle()), GetParam().name);
+// Peers address an endpoint by its title, so the title follows every name,
+// the empty one too.
+TEST(CommunicatorTest, TitleFollowsTheName) {
+  TCommunicator endpoint;
+  for (const char* name : {"T1234567890", "", "T7"}) {
+    endpoint.SetName(name);
+    EXPECT_EQ(endpoint.Name(), name);
+    EXPECT_EQ(Title(endpoint.Handle()), name);
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, CommunicatorNameTest,
-                         testing::Values(NameCase{"T1234567890", nullptr}, NameCase{"", nullptr},
-                                         NameCase{"T7", nullptr},
-                                         NameCase{"1T", "''1T'' is not a valid component name"},
-                                         NameCase{"t42", "A component named t42 already exists"}));
 
 TEST(CommunicatorTest, UnnamedEndpointIsFoundByTheEmptyNameButNeverSentTo) {
   Recorder unnamed;
   unnamed.endpoint.SetName("");
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   sender.SetName(UniqueName("Tx"));
   EXPECT_TRUE(sender.IsPeerPresent(""));
   EXPECT_FALSE(sender.SendText("", "lost"));
@@ -138,7 +116,7 @@ TEST(CommunicatorTest, UnnamedEndpointIsFoundByTheEmptyNameButNeverSentTo) {
 // window has the name by then when the one found is gone.
 TEST(CommunicatorTest, SendAfterIsPeerPresentReachesTheNamesWindowOfTheMoment) {
   const std::string name = UniqueName("Rx");
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   sender.SetName(UniqueName("Tx"));
   {
     Recorder found(name);
@@ -166,7 +144,7 @@ TEST(CommunicatorTest, SendAfterIsPeerPresentReachesTheNamesWindowOfTheMoment) {
 
 TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
   Recorder receiver;
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   sender.SetName(UniqueName("Tx"));
   const TBytes binary{0, 1, 0xff, 0, 0x80};
   EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "first"));
@@ -183,7 +161,7 @@ TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
 
 TEST(CommunicatorTest, OnlyTaggedWellFormedFramesAreTaken) {
   Recorder receiver;
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   char data[] = "xyz";
   const COPYDATASTRUCT foreign{0xFF99FE, 3, data}, untagged{0, 0, nullptr}, noData{COMM_DATA_TAG, 5, nullptr},
       good{COMM_DATA_TAG, 3, data};
@@ -200,11 +178,11 @@ TEST(CommunicatorTest, SenderNameIsReadAtDeliveryAndCut) {
   Recorder receiver;
   const std::string longName = "T" + std::string(299, 'x');
   {
-    TCommunicator gone(nullptr);
+    TCommunicator gone;
     gone.SetName(UniqueName("Gone"));
     EXPECT_TRUE(gone.SendText(receiver.endpoint.Name(), "orphan"));
   }
-  TCommunicator renamed(nullptr);
+  TCommunicator renamed;
   renamed.SetName(UniqueName("Before"));
   EXPECT_TRUE(renamed.SendText(receiver.endpoint.Name(), "renamed"));
   renamed.SetName(longName);
@@ -265,7 +243,7 @@ class SentCommDataTest : public testing::TestWithParam<SentKeyCase> {};
 
 TEST_P(SentCommDataTest, OnlyALiveKeyDelivers) {
   Recorder receiver, other;
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   auto queuedKey = [](TCommunicator& endpoint) {
     MSG queued{};
     EXPECT_TRUE(PeekMessageA(&queued, endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
@@ -296,14 +274,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, SentCommDataTest,
                                          SentKeyCase{"AlreadyHandled", SentKey::kHandled},
                                          SentKeyCase{"OtherEndpoints", SentKey::kOtherEndpoints},
                                          SentKeyCase{"BareNumber", SentKey::kNumber}),
-                         [](const testing::TestParamInfo<SentKeyCase>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<SentKeyCase>& test) { return test.param.label; });
 
 // A message loop of the host's that runs while a search waits dispatches the
 // reply's WM_COMMDATA itself, past Dispatch: the endpoint still tells that
 // OnData was given a payload, from then on, and rethrows a failure of OnData
 // once. A payload freed while OnData was unbound gave nothing to anyone.
 TEST(CommunicatorTest, DeliveredWhoeverDispatched) {
-  TCommunicator receiver(nullptr), sender(nullptr);
+  TCommunicator receiver, sender;
   receiver.SetName(UniqueName("Rx"));
   auto hostLoop = [&] {
     int dispatched = 0;
@@ -326,7 +304,7 @@ TEST(CommunicatorTest, DeliveredWhoeverDispatched) {
               testing::ThrowsMessage<std::runtime_error>(testing::StrEq("refused payload")));
   EXPECT_TRUE(receiver.Delivered());
 
-  TCommunicator fresh(nullptr);
+  TCommunicator fresh;
   fresh.SetName(UniqueName("Rx"));
   fresh.OnData = receiver.OnData;
   ASSERT_TRUE(sender.SendText(fresh.Name(), "good"));
@@ -342,13 +320,13 @@ TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {
   const std::string name = UniqueName("Sleepy");
   HANDLE named = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   std::thread sleepy([&] {
-    TCommunicator endpoint(nullptr);
+    TCommunicator endpoint;
     endpoint.SetName(name);
     SetEvent(named);
     Sleep(3000);  // handles no messages meanwhile
   });
   WaitForSingleObject(named, 10000);
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   const DWORD start = GetTickCount();
   EXPECT_FALSE(sender.SendText(name, "late"));
   EXPECT_GE(GetTickCount() - start, 900u);
@@ -361,7 +339,7 @@ TEST(CommunicatorTest, FailureInOnDataReachesTheDispatcher) {
   receiver.endpoint.OnData = [](TCommunicator&, std::string, TBytes buf) {
     if (buf == Bytes("bad")) throw std::runtime_error("refused payload");
   };
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "bad"));
   EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "good"));
   MSG msg;
@@ -374,13 +352,13 @@ TEST(CommunicatorTest, FailureInOnDataReachesTheDispatcher) {
 
 TEST(CommunicatorTest, PayloadsAreFreedDeliveredUnboundOrStillQueued) {
   const TBytes payload(10000, 0x33);
-  TCommunicator sender(nullptr);
+  TCommunicator sender;
   auto sendMany = [&](TCommunicator& to) {
     for (int i = 0; i < 100; ++i) EXPECT_TRUE(sender.SendBuffer(to.Name(), payload.data(), 10000));
   };
   const std::ptrdiff_t before = LiveBytes();
   {
-    auto unbound = std::make_unique<TCommunicator>(nullptr);
+    auto unbound = std::make_unique<TCommunicator>();
     unbound->SetName(UniqueName("Unbound"));
     sendMany(*unbound);
     EXPECT_GE(LiveBytes() - before, 100 * 10000);  // the hook sees the records

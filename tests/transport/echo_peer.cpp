@@ -14,7 +14,7 @@ TBytes BurstPayload(uint32_t index, uint32_t size) {
 }
 
 void RunEchoPeer(const std::string& name, DWORD idleMs) {
-  TCommunicator endpoint(nullptr);
+  TCommunicator endpoint;
   bool quit = false;
   endpoint.OnData = [&](TCommunicator& self, std::string from, TBytes buf) {
     const std::string text = AnsiDefault().BytesToText(buf);

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             "Invalid count (2)"},
                     Refusal{"UnknownCodePage", [] { TMBCSEncoding{12345}; }, "Invalid code page"}),
-    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Refusal>& test) { return test.param.name; });
 
 TEST(EncodingTest, CodePageSetsTheCharacterWidth) {
   const TMBCSEncoding western(1252);

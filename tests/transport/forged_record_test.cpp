@@ -53,7 +53,7 @@ class ForgedRecordTest : public testing::TestWithParam<std::tuple<Poster, KeyCas
 TEST_P(ForgedRecordTest, DeliversNothingAndLeavesRecordsAlone) {
   const auto [poster, keyCase] = GetParam();
   std::vector<TBytes> targetReceived, holderReceived;
-  TCommunicator target(nullptr), holder(nullptr), sender(nullptr);
+  TCommunicator target, holder, sender;
   target.SetName(UniqueName("Target"));
   holder.SetName(UniqueName("Holder"));
   target.OnData = [&](TCommunicator&, std::string, TBytes buf) { targetReceived.push_back(std::move(buf)); };
@@ -93,9 +93,9 @@ TEST_P(ForgedRecordTest, DeliversNothingAndLeavesRecordsAlone) {
 INSTANTIATE_TEST_SUITE_P(Posts, ForgedRecordTest,
                          testing::Combine(testing::Values(Poster::kThisThread, Poster::kOtherProcess),
                                           testing::ValuesIn(kKeys)),
-                         [](const testing::TestParamInfo<std::tuple<Poster, KeyCase>>& info) {
-                           const bool here = std::get<0>(info.param) == Poster::kThisThread;
-                           return std::string(here ? "ThisThread_" : "OtherProcess_") + std::get<1>(info.param).label;
+                         [](const testing::TestParamInfo<std::tuple<Poster, KeyCase>>& test) {
+                           const bool here = std::get<0>(test.param) == Poster::kThisThread;
+                           return std::string(here ? "ThisThread_" : "OtherProcess_") + std::get<1>(test.param).label;
                          });
 
 }  // namespace

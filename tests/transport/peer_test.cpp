@@ -33,7 +33,7 @@ class RemotePeer {
     window_ = WaitForWindow("TPUtilWindow", name.c_str(), 20000);
   }
   ~RemotePeer() {
-    TCommunicator stopper(nullptr);
+    TCommunicator stopper;
     stopper.SendText(name_, "quit");
     if (thread_.joinable()) thread_.join();
     if (process_) process_->Wait(20000);
@@ -67,7 +67,7 @@ class PeerTest : public testing::TestWithParam<Where> {
         << replies_.size() << " of " << count << " replies";
   }
 
-  TCommunicator self_{nullptr};
+  TCommunicator self_;
   std::vector<TBytes> replies_;
   std::unique_ptr<RemotePeer> peer_;
 };
@@ -110,8 +110,8 @@ TEST_P(PeerTest, BurstLosesNothingAndLeaksNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, PeerTest, testing::Values(Where::kThread, Where::kProcess),
-                         [](const testing::TestParamInfo<Where>& info) {
-                           return info.param == Where::kThread ? "Thread" : "Process";
+                         [](const testing::TestParamInfo<Where>& test) {
+                           return test.param == Where::kThread ? "Thread" : "Process";
                          });
 
 }  // namespace

@@ -82,7 +82,7 @@ BOOL WINAPI UnregisterStandIn(LPCSTR className, HINSTANCE instance) {
 // or it cannot take a payload.
 bool MakeAndUse() {
   try {
-    TCommunicator endpoint(nullptr);
+    TCommunicator endpoint;
     endpoint.SetName(UniqueName("R"));
     int got = 0;
     endpoint.OnData = [&](TCommunicator&, std::string, TBytes) { ++got; };
@@ -131,7 +131,7 @@ LRESULT CALLBACK OnCreation(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_CREATEWND && reentry && reentry->armed &&
       GetClassNameA(reinterpret_cast<HWND>(wParam), className, sizeof className) && std::string(className) == kClass) {
     reentry->armed = false;
-    reentry->sent = TCommunicator(nullptr).SendText(reentry->existing->Name(), "inside");
+    reentry->sent = TCommunicator().SendText(reentry->existing->Name(), "inside");
     reentry->nestedMade = MakeAndUse();
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -145,7 +145,7 @@ TEST(WindowCreationTest, HookInsideTheCreationUsesEndpointsOfTheThread) {
   // On a thread of its own, so that a deadlock fails the test instead of
   // hanging it.
   std::thread worker([&] {
-    TCommunicator existing(nullptr);
+    TCommunicator existing;
     existing.SetName(UniqueName("E"));
     existing.OnData = [&](TCommunicator&, std::string, TBytes) { ++existingGot; };
     state.existing = &existing;

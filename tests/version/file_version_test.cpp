@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // This program carries file version 7.6.5.4 and links the unit statically.
                     VersionCase{"EmptyNameMeansOwnModule", "", kFormat, "7.6.5.4"},
                     VersionCase{"FormatTakesNumbersInOrder", "", "v%d-%d (%d/%d) %x", "v7-6 (5/4) %x"}),
-    [](const testing::TestParamInfo<VersionCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<VersionCase>& test) { return test.param.label; });
 
 }  // namespace
 }  // namespace zelvan

@@ -50,7 +50,7 @@ SearchOptions ReadSearchRequest(std::u16string_view request, const std::wstring&
   return options;
 }
 
-std::u16string WriteSearchReply(const SearchOutcome& outcome) {
+std::string WriteSearchReply(const SearchOutcome& outcome) {
   json::Value reply;
   reply.Add(member::kCount, outcome.total);
   json::Value& results = reply.Add(member::kResults, json::Value::MakeArray());
@@ -62,7 +62,7 @@ std::u16string WriteSearchReply(const SearchOutcome& outcome) {
   return json::WriteCompact(reply);
 }
 
-std::u16string AnswerRequest(std::u16string_view request, const std::wstring& defaultFolder) {
+std::string AnswerRequest(std::u16string_view request, const std::wstring& defaultFolder) {
   try {
     return WriteSearchReply(RunSearch(ReadSearchRequest(request, defaultFolder)));
   } catch (const std::exception&) {

@@ -21,10 +21,10 @@ namespace zelvan::app {
 SearchOptions ReadSearchRequest(std::u16string_view request, const std::wstring& defaultFolder);
 
 // {"count":total,"results":[{"FileName":path},...]}, compact and pure ASCII.
-std::u16string WriteSearchReply(const SearchOutcome& outcome);
+std::string WriteSearchReply(const SearchOutcome& outcome);
 
 // The reply to one request. Never silent: a request that cannot be read, or
 // a search that fails, is answered with count 0 and no results.
-std::u16string AnswerRequest(std::u16string_view request, const std::wstring& defaultFolder);
+std::string AnswerRequest(std::u16string_view request, const std::wstring& defaultFolder);
 
 }  // namespace zelvan::app

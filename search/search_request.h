@@ -1,0 +1,18 @@
+// The search request as the host gave it, before it is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zelvan {
+
+// What a search asks the application for, as the host gave it: the texts are
+// every UTF-16 unit of the host's text (lone surrogates included), the
+// fields in the order of the exports' parameters.
+struct SearchRequest {
+  std::u16string QueryStr, QueryDir, ExcludeDir, QueryFilter;
+  int32_t QueryCount = 0, QueryFrom = 0;
+  bool SpaceOr = false, WholeWords = false, CaseSensitive = false, IncludeDir = false, IncludeFiles = false;
+};
+
+}  // namespace zelvan

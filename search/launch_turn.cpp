@@ -3,10 +3,6 @@
 namespace zelvan {
 namespace {
 
-// The library's own name, not the application's; one for the whole session,
-// whichever library, 32- or 64-bit, a host loaded.
-constexpr wchar_t kLaunchMutexName[] = L"Local\\zelvanlib-launch";
-
 // A mutex is its owner's again at once, so only this tells a search inside a
 // handler that its own thread is launching. Set only while a turn is held.
 thread_local bool turnOnThisThread = false;

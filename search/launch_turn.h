@@ -10,6 +10,10 @@
 
 namespace zelvan {
 
+// The library's own name, not the application's; one for the whole session,
+// whichever library, 32- or 64-bit, a host loaded.
+constexpr wchar_t kLaunchMutexName[] = L"Local\\zelvanlib-launch";
+
 class LaunchTurn {
  public:
   // Waits for the turn within the limit, as the search's other waits do.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
+#include "search/launch_turn.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
@@ -329,6 +331,75 @@ TEST_F(SearchTest, ASearchInsideTheWaitForALaunchDoesNotLaunchAgain) {
   EXPECT_EQ(result, 3);
   EXPECT_EQ(inside.result, 3);
   EXPECT_EQ(LaunchCount(program), 1) << "one launch attempt";
+}
+
+// The turn to launch, held on a thread of its own as another search holding it would, or taken there and left
+// behind when the thread ends. The object lives on with the test's own handle.
+class TurnElsewhere {
+ public:
+  explicit TurnElsewhere(bool abandon) {
+    std::latch taken(1);
+    thread_ = std::thread([this, abandon, &taken] {
+      WaitForSingleObject(mutex_.get(), INFINITE);
+      taken.count_down();
+      if (abandon) return;
+      WaitForSingleObject(release_.get(), INFINITE);
+      ReleaseMutex(mutex_.get());
+    });
+    taken.wait();
+    if (abandon) thread_.join();
+  }
+  ~TurnElsewhere() {
+    SetEvent(release_.get());
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Whether a thread that does not hold it could take the turn now.
+  bool FreeForOthers() const {
+    bool free = false;
+    std::thread([&] {
+      const DWORD waited = WaitForSingleObject(mutex_.get(), 0);
+      free = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+      if (free) ReleaseMutex(mutex_.get());
+    }).join();
+    return free;
+  }
+
+ private:
+  UniqueKernelHandle mutex_{CreateMutexW(nullptr, FALSE, kLaunchMutexName)};
+  UniqueKernelHandle release_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  std::thread thread_;
+};
+
+// While another search holds the turn, a search that finds no window waits for it within its own limit and launches
+// nothing.
+TEST_F(SearchTest, ASearchWaitsForTheTurnWithinItsOwnLimit) {
+  constexpr DWORD kTimeout = 1500;
+  const SearchLibrary library;
+  const std::string program = library.dir().Copy(PeerProgram(), "zelvan.exe");
+  const TurnElsewhere held(false);
+  ResultCapture capture;
+  const DWORD start = GetTickCount();
+  const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", kTimeout));
+  const DWORD took = Since(start);
+
+  EXPECT_EQ(result, 3);
+  EXPECT_GT(took, kTimeout);
+  EXPECT_TRUE(capture.calls.empty());
+  EXPECT_EQ(LaunchCount(program), 0);
+}
+
+// A turn whose holder ended without handing it on is this search's all the same.
+TEST_F(SearchTest, AnAbandonedTurnIsTaken) {
+  const SearchLibrary library;
+  const std::string program = library.dir().Copy(PeerProgram(), "zelvan.exe");
+  const TurnElsewhere abandoned(true);
+  ResultCapture capture;
+  const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", 1500));
+
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(LaunchCount(program), 1);
+  EXPECT_TRUE(abandoned.FreeForOthers()) << "the search kept the turn";
 }
 
 // A running application is not launched again.

@@ -12,14 +12,6 @@ using Search15 = int32_t(__stdcall*)(Slot, Slot, Slot, Slot, Slot, Slot, Slot, S
 
 Slot Pointer(const void* p) { return reinterpret_cast<Slot>(p); }
 
-std::wstring Widen(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  const int length =
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()));
-  wide.resize(length);
-  return wide;
-}
-
 BOOL CALLBACK KeepOwnEndpoint(HWND window, LPARAM list) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
@@ -103,7 +95,7 @@ CountedBlock::CountedBlock(int32_t referenceCount, const std::string& chars, int
 TextArgument::TextArgument(TextForm form, const char* text) : form_(form), null_(text == nullptr) {
   if (null_) return;
   ansi_ = text;
-  wide_ = Widen(ansi_);
+  wide_ = Wide(ansi_);
   counted_.emplace(ansi_);
 }
 

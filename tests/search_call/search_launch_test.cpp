@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <latch>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
 #include "search/launch_turn.h"
+#include "tests/peer/turn_holder.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
@@ -333,42 +334,32 @@ TEST_F(SearchTest, ASearchInsideTheWaitForALaunchDoesNotLaunchAgain) {
   EXPECT_EQ(LaunchCount(program), 1) << "one launch attempt";
 }
 
-// The turn to launch, held on a thread of its own as another search holding it would, or taken there and left
-// behind when the thread ends. The object lives on with the test's own handle.
+// The turn to launch, held by another process (test_peer, of the other architecture in the runs across
+// architectures) as a search of another host would hold it; abandoned when that process ends.
 class TurnElsewhere {
  public:
-  explicit TurnElsewhere(bool abandon) {
-    std::latch taken(1);
-    thread_ = std::thread([this, abandon, &taken] {
-      WaitForSingleObject(mutex_.get(), INFINITE);
-      taken.count_down();
-      if (abandon) return;
-      WaitForSingleObject(release_.get(), INFINITE);
-      ReleaseMutex(mutex_.get());
-    });
-    taken.wait();
-    if (abandon) thread_.join();
+  TurnElsewhere() : holder_(PeerProgram(), "--hold-launch-turn") {
+    if (!WaitForWindow(nullptr, kTurnHeldTitle, kProgramShowsWithinMs)) throw std::runtime_error("no turn taken");
   }
-  ~TurnElsewhere() {
-    SetEvent(release_.get());
-    if (thread_.joinable()) thread_.join();
+  void Abandon() {
+    holder_.Kill();
+    holder_.Wait(kProgramShowsWithinMs);
   }
 
   // Whether a thread that does not hold it could take the turn now.
   bool FreeForOthers() const {
     bool free = false;
     std::thread([&] {
-      const DWORD waited = WaitForSingleObject(mutex_.get(), 0);
+      const UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, kLaunchMutexName));
+      const DWORD waited = WaitForSingleObject(mutex.get(), 0);
       free = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-      if (free) ReleaseMutex(mutex_.get());
+      if (free) ReleaseMutex(mutex.get());
     }).join();
     return free;
   }
 
  private:
-  UniqueKernelHandle mutex_{CreateMutexW(nullptr, FALSE, kLaunchMutexName)};
-  UniqueKernelHandle release_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
-  std::thread thread_;
+  ChildProcess holder_;
 };
 
 // While another search holds the turn, a search that finds no window waits for it within its own limit and launches
@@ -377,7 +368,7 @@ TEST_F(SearchTest, ASearchWaitsForTheTurnWithinItsOwnLimit) {
   constexpr DWORD kTimeout = 1500;
   const SearchLibrary library;
   const std::string program = library.dir().Copy(PeerProgram(), "zelvan.exe");
-  const TurnElsewhere held(false);
+  const TurnElsewhere held;
   ResultCapture capture;
   const DWORD start = GetTickCount();
   const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", kTimeout));
@@ -393,7 +384,10 @@ TEST_F(SearchTest, ASearchWaitsForTheTurnWithinItsOwnLimit) {
 TEST_F(SearchTest, AnAbandonedTurnIsTaken) {
   const SearchLibrary library;
   const std::string program = library.dir().Copy(PeerProgram(), "zelvan.exe");
-  const TurnElsewhere abandoned(true);
+  TurnElsewhere abandoned;
+  // Kept open, so that the object outlives its holder and the search finds it abandoned.
+  const UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, kLaunchMutexName));
+  abandoned.Abandon();
   ResultCapture capture;
   const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", 1500));
 

@@ -10,8 +10,9 @@ set(want bin/zelvanlib.dll bin/zelvanlib64.dll include/zelvanlib.h
   lib/libzelvanlib.dll.a lib/zelvanlib.lib lib/zelvanlib.def lib/libzelvanlib64.dll.a lib/zelvanlib64.lib
   lib/zelvanlib64.def lib/cmake/zelvanlib/zelvanlibConfig.cmake lib/cmake/zelvanlib/zelvanlibConfigVersion.cmake
   bindings/pascal/zelvanlib.pas debug/zelvanlib.dll.debug debug/zelvanlib64.dll.debug
-  samples/c/search.c samples/c/CMakeLists.txt samples/msvc/probe.c samples/msvc/kernel32.def
-  README.md CHANGELOG.md LICENSE)
+  samples/c/search.c samples/c/CMakeLists.txt samples/c/meson.build samples/msvc/probe.c samples/msvc/kernel32.def
+  lib/pkgconfig/zelvanlib.pc lib/pkgconfig/zelvanlib64.pc cmake/mingw_i686.cmake cmake/mingw_x86_64.cmake
+  cmake/mingw_common.cmake meson/mingw_i686.ini meson/mingw_x86_64.ini README.md CHANGELOG.md LICENSE)
 set(programs bin/zelvanlib.dll bin/zelvanlib64.dll)
 if(TOOLS)
   list(APPEND programs bin/zelvan-find.exe bin/zelvan-find64.exe standin/zelvan.exe)

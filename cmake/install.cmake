@@ -1,8 +1,9 @@
 # The tree a host author gets from `cmake --install` (and `make dist`):
 #   bin/zelvanlib.dll (stripped), debug/zelvanlib.dll.debug, include/ (the
 #   public headers), lib/ (both import libraries and the .def they are made
-#   from), lib/cmake/zelvanlib/, bindings/pascal/, samples/, README.md (the
-#   SDK's own, from sdk/), CHANGELOG.md, LICENSE.
+#   from), lib/cmake/zelvanlib/, lib/pkgconfig/, bindings/pascal/, samples/,
+#   cmake/ (the MinGW toolchains), meson/ (cross files), README.md (the SDK's
+#   own, from sdk/), CHANGELOG.md, LICENSE.
 # The 64-bit tree installs the same with zelvanlib64 in place of zelvanlib, so
 # both trees install into one prefix side by side; the files they share are
 # the same in both. zelvan-find and the stand-in application go into the SDK
@@ -70,6 +71,13 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${ZELVAN_INSTALL_IN
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/pascal/zelvanlib.pas DESTINATION bindings/pascal)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/fpc_cross.sh DESTINATION bindings/pascal)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION samples)
+# Our own MinGW toolchains and Meson cross files, which the SDK README's
+# commands use, and a relocatable pkg-config file for this architecture.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/mingw_common.cmake ${PROJECT_SOURCE_DIR}/cmake/mingw_i686.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/mingw_x86_64.cmake DESTINATION cmake)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/sdk/meson/ DESTINATION meson)
+configure_file(${PROJECT_SOURCE_DIR}/sdk/pkgconfig/zelvanlib.pc.in ${PROJECT_BINARY_DIR}/${ZELVAN_DLL_NAME}.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${ZELVAN_DLL_NAME}.pc DESTINATION ${ZELVAN_INSTALL_LIBDIR}/pkgconfig)
 install(FILES ${PROJECT_SOURCE_DIR}/sdk/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION .)
 

@@ -11,10 +11,14 @@ set(CMAKE_FIND_ROOT_PATH /usr/${zelvan_mingw_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The SDK archive ships these files without the scripts: there nothing runs
+# the programs.
+set(zelvan_wine_runner ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_run.sh)
 if(ZELVAN_WINEARCH STREQUAL "win64")
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_run64.sh)
-else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_run.sh)
+  set(zelvan_wine_runner ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_run64.sh)
+endif()
+if(EXISTS ${zelvan_wine_runner})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${zelvan_wine_runner})
 endif()
 # Static runtime: the DLL and every test program import system DLLs only.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -171,8 +171,9 @@ typedef void(ZELVAN_CALLBACK *TFindCallback)(void *userData, void **items, int i
                  application and the wait for the reply (the request's
                  acknowledgement may add up to 1000 ms). 0 is one look and no
                  wait: the request is delivered, and the reply is taken only
-                 if it is already there, so such a search as good as always
-                 returns FIND_TIMEOUT.
+                 if it is already there, so such a search usually returns
+                 FIND_TIMEOUT (now and then a quick reply is there at the
+                 look).
    Texts may be NULL (empty). What the words and flags mean in detail is the
    application's. Returns a FIND_ code: 0, 1, 2, 3, 9 or 99. */
 int ZELVAN_API FindA(const char *queryStr, TFindCallback callback, void *userData, const char *queryDir,

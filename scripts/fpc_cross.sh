@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
+# fpc_cross.sh [TARGET [OUT]]
 # Builds a Free Pascal cross compiler for TARGET (i386-win32, the default, or
 # x86_64-win64) and the parts of its runtime library a host needs (system,
 # windows, sysutils, classes and what they use) from Debian's native fpc and
-# fpc-source: Debian ships no Windows units. Builds once into build/fpc (or
-# OUT) and prints the directory; later runs only check the target's stamp.
-# Exits non-zero with a reason when it cannot.
+# fpc-source: Debian ships no Windows units. Builds once into OUT (default:
+# build/fpc in the SDK's folder, or in the repository's) and prints that
+# folder; later runs only check the target's stamp. Exits non-zero with a
+# reason when it cannot. From the SDK's folder (in the repository the script
+# is scripts/fpc_cross.sh):
 #
-#   out=$(scripts/fpc_cross.sh) && "$out/bin/ppcross386" -n @"$out/i386-win32.cfg" prog.pas
-#   out=$(scripts/fpc_cross.sh x86_64-win64) && "$out/bin/ppcrossx64" -n @"$out/x86_64-win64.cfg" prog.pas
+#   out=$(bindings/pascal/fpc_cross.sh) && "$out/bin/ppcross386" -n @"$out/i386-win32.cfg" prog.pas
+#   out=$(bindings/pascal/fpc_cross.sh x86_64-win64) && "$out/bin/ppcrossx64" -n @"$out/x86_64-win64.cfg" prog.pas
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+case $here in
+  */bindings/pascal) root=${here%/bindings/pascal} ;;
+  *) root=$(dirname "$here") ;;
+esac
 target=${1:-i386-win32}
 out=${2:-$root/build/fpc}
 fail() { echo "fpc_cross: $*" >&2; exit 1; }

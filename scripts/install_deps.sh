@@ -48,6 +48,11 @@ if [ "$mode" != --demo ]; then
   need fpc have fpc
   need fpc-source test -d /usr/share/fpcsrc
   need clang-format have clang-format
+  # The SDK archive's test builds hosts through pkg-config and Meson.
+  need mingw-w64-tools have i686-w64-mingw32-pkg-config
+  need pkgconf have pkg-config
+  need meson have meson
+  need ninja-build have ninja
 fi
 if [ "$mode" = --bench ]; then
   need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h

@@ -5,7 +5,9 @@
 # `make dist` installs, with the tools of both architectures (zelvan-find
 # beside the DLLs, the stand-in application in standin/), under one folder
 # zelvanlib-<version>/. The programs are stripped; the DLLs' debug data is in
-# debug/. The tree is checked before it is packed; prints the archive's path.
+# debug/. The tree is checked before it is packed. Then OUT_DIR/SHA256SUMS,
+# for the archive and every npm tarball OUT_DIR/zelvanlib-*.tgz (`make
+# package` packs that before this runs); prints the archive's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,7 +19,7 @@ stage=$out/package
 mkdir -p "$out"
 archive=$(cd "$out" && pwd)/$name-sdk.zip
 
-rm -rf "$stage" "$archive"
+rm -rf "$stage" "$archive" "$out/SHA256SUMS"
 for tree in "$win32" "$win64"; do
   cmake --install "$tree" --prefix "$stage/$name" >/dev/null
   cmake --install "$tree" --prefix "$stage/$name" --component tools --strip >/dev/null
@@ -26,4 +28,6 @@ readobj=$(command -v llvm-readobj || command -v llvm-readobj-14)
 cmake -DPREFIX="$stage/$name" -DREADOBJ="$readobj" -DTOOLS=ON -DVERSION="$version" -P cmake/check_sdk_tree.cmake \
   >/dev/null
 (cd "$stage" && cmake -E tar cf "$archive" --format=zip "$name")
+# Names relative to OUT_DIR, so that `sha256sum -c SHA256SUMS` checks them there.
+(cd "$out" && shopt -s nullglob && sha256sum "$name-sdk.zip" zelvanlib-*.tgz >SHA256SUMS)
 echo "$archive"

@@ -1,5 +1,5 @@
 // zelvan-find's command line: the request each option makes, as the scripted
-// peer records it; 64 and the usage for a wrong command line; what --check
+// peer records it; 64 and one line for a wrong command line; what --check
 // prints; and a failed search's code as the exit code, with its message.
 #include <windows.h>
 
@@ -104,7 +104,8 @@ struct CommandLineCase {
 };
 
 std::string Error(const std::string& message) { return "zelvan-find: " + message + "\r\n"; }
-std::string Usage(const std::string& message) { return Error(message) + kUsage; }
+// What is wrong, on one line: the options themselves are left to --help.
+std::string WrongCommandLine(const std::string& message) { return Error(message + " (try --help)"); }
 std::string JsonError(int code, const std::string& message) {
   return "{\"code\":" + std::to_string(code) + ",\"error\":\"" + message + "\"}\r\n";
 }
@@ -154,28 +155,32 @@ const CommandLineCase kCases[] = {
     {Scene::kAnsweringPeer, "--help", kSendsNone, 0, kUsage},
     {Scene::kAnsweringPeer, "-h", kSendsNone, 0, kUsage},
     // A wrong command line sends nothing.
-    {Scene::kAnsweringPeer, "--bogus word", kSendsNone, 64, "", Usage("unknown option --bogus")},
-    {Scene::kAnsweringPeer, "-z word", kSendsNone, 64, "", Usage("unknown option -z")},
+    {Scene::kAnsweringPeer, "--bogus word", kSendsNone, 64, "", WrongCommandLine("unknown option --bogus")},
+    {Scene::kAnsweringPeer, "-z word", kSendsNone, 64, "", WrongCommandLine("unknown option -z")},
     {Scene::kAnsweringPeer, "--json --bogus word", kSendsNone, 64, JsonError(64, "unknown option --bogus"),
-     Usage("unknown option --bogus")},
-    {Scene::kAnsweringPeer, "word --dir", kSendsNone, 64, "", Usage("option --dir needs a value")},
-    {Scene::kAnsweringPeer, "word -n", kSendsNone, 64, "", Usage("option --count needs a value")},
-    {Scene::kAnsweringPeer, "word --start-wait", kSendsNone, 64, "", Usage("option --start-wait needs a value")},
-    {Scene::kAnsweringPeer, "", kSendsNone, 64, "", Usage("no query given")},
-    {Scene::kAnsweringPeer, "--or --", kSendsNone, 64, "", Usage("no query given")},
-    {Scene::kAnsweringPeer, "--json", kSendsNone, 64, JsonError(64, "no query given"), Usage("no query given")},
+     WrongCommandLine("unknown option --bogus")},
+    {Scene::kAnsweringPeer, "word --dir", kSendsNone, 64, "", WrongCommandLine("option --dir needs a value")},
+    {Scene::kAnsweringPeer, "word -n", kSendsNone, 64, "", WrongCommandLine("option --count needs a value")},
+    {Scene::kAnsweringPeer, "word --start-wait", kSendsNone, 64, "",
+     WrongCommandLine("option --start-wait needs a value")},
+    {Scene::kAnsweringPeer, "", kSendsNone, 64, "", WrongCommandLine("no query given")},
+    {Scene::kAnsweringPeer, "--or --", kSendsNone, 64, "", WrongCommandLine("no query given")},
+    {Scene::kAnsweringPeer, "--json", kSendsNone, 64, JsonError(64, "no query given"),
+     WrongCommandLine("no query given")},
     {Scene::kAnsweringPeer, "--json -n many word", kSendsNone, 64,
      JsonError(64, "option --count needs a number up to 2147483647"),
-     Usage("option --count needs a number up to 2147483647")},
+     WrongCommandLine("option --count needs a number up to 2147483647")},
     // Past 32 bits: not wrapped round to a small count.
     {Scene::kAnsweringPeer, "-n 4294967296 word", kSendsNone, 64, "",
-     Usage("option --count needs a number up to 2147483647")},
+     WrongCommandLine("option --count needs a number up to 2147483647")},
     {Scene::kAnsweringPeer, "--from -1 word", kSendsNone, 64, "",
-     Usage("option --from needs a number up to 2147483647")},
-    {Scene::kAnsweringPeer, "-t 65536 word", kSendsNone, 64, "", Usage("option --timeout needs a number up to 65535")},
-    {Scene::kAnsweringPeer, "-t 5s word", kSendsNone, 64, "", Usage("option --timeout needs a number up to 65535")},
+     WrongCommandLine("option --from needs a number up to 2147483647")},
+    {Scene::kAnsweringPeer, "-t 65536 word", kSendsNone, 64, "",
+     WrongCommandLine("option --timeout needs a number up to 65535")},
+    {Scene::kAnsweringPeer, "-t 5s word", kSendsNone, 64, "",
+     WrongCommandLine("option --timeout needs a number up to 65535")},
     {Scene::kAnsweringPeer, "--start-wait 600001 word", kSendsNone, 64, "",
-     Usage("option --start-wait needs a number up to 600000")},
+     WrongCommandLine("option --start-wait needs a number up to 600000")},
 
     {Scene::kSlowPeer, "-t 200 word", kDefaults, FIND_TIMEOUT, "", Error(kTimedOut)},
     {Scene::kSlowPeer, "--json --timeout 200 word", kDefaults, FIND_TIMEOUT, JsonError(FIND_TIMEOUT, kTimedOut),

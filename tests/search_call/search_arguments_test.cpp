@@ -265,6 +265,47 @@ TEST_F(SearchTest, NamesKeepEveryCharacterWideAndTheCodePageAnsi) {
   }
 }
 
+// A reply in the code page's own bytes instead of escapes: read through the
+// code page, where 0x80 to 0x9F are not the Latin-1 control characters
+// (0x80 is the euro sign on 1252), and given to 8-bit callbacks as it came.
+struct RawNameCase {
+  const char* label;
+  SearchEntry entry;
+  Slot wideResults;
+};
+
+const RawNameCase kRawNames[] = {
+    {"FindW", kFindW, 0},
+    {"FindA", kFindA, 0},
+    {"FindDWide", kFindD, 1},
+    {"FindDAnsi", kFindD, 0},
+};
+
+void PrintTo(const RawNameCase& c, std::ostream* os) { *os << c.label; }
+
+class RawNames : public SearchTest, public testing::WithParamInterface<RawNameCase> {};
+
+TEST_P(RawNames, ReadThroughTheCodePage) {
+  if (GetACP() != 1252) GTEST_SKIP() << "expectations are for code page 1252";
+  const RawNameCase& c = GetParam();
+  ScriptedPeer peer({.reply = "{\"count\":1,\"results\":[{\"FileName\":\"\x80 caf\xE9\"}]}"});
+  const TextArgument query(c.entry.form, "query");
+  ResultCapture capture;
+  SearchSlots slots = CapturingSlots(capture, query.get());
+  slots.wideResults = c.wideResults;
+  capture.wide = WideNames(c.entry, slots);
+  EXPECT_EQ(Library().Call(c.entry, slots), 0);
+  ASSERT_EQ(capture.calls.size(), 1u);
+  if (capture.wide) {
+    EXPECT_EQ(capture.calls[0].wideNames, std::vector<std::u16string>{u"\u20AC caf\u00E9"});
+  } else {
+    EXPECT_EQ(capture.calls[0].ansiNames, std::vector<std::string>{"\x80 caf\xE9"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, RawNames, testing::ValuesIn(kRawNames),
+                         [](const testing::TestParamInfo<RawNameCase>& test) { return test.param.label; });
+
 // FindD: lengths are read, not terminators; counts are raised for the call
 // and restored on every path; constant blocks are never touched.
 struct CountedCase {

@@ -1,5 +1,9 @@
 // A search that finds no application endpoint: the launch attempt, the wait
 // for the launched application's window, and the result.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
+#include "tests/support/import_patch.h"
 #include "tests/support/test_process.h"
 #include "tests/support/test_registry.h"
 
@@ -155,6 +160,56 @@ TEST_P(LaunchTest, ResultLaunchAndCallback) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchTest, testing::ValuesIn(kLaunchCases),
                          [](const testing::TestParamInfo<LaunchCase>& test) { return test.param.label; });
+
+// The library's launch call made to take a second first, as the shell's can
+// on a cold start, in whichever form (ANSI or UTF-16) the library imports it.
+constexpr DWORD kSlowLaunchMs = 1000;
+
+template <typename Info>
+struct SlowLaunch {
+  static inline BOOL(WINAPI* original)(Info*) = nullptr;
+  static BOOL WINAPI Call(Info* info) {
+    Sleep(kSlowLaunchMs);
+    return original(info);
+  }
+};
+
+// Null when the library does not import name.
+template <typename Info>
+std::unique_ptr<ImportPatch> SlowDown(HMODULE library, const char* name) {
+  if (!Imports(library, "shell32.dll", name)) return nullptr;
+  auto patch =
+      std::make_unique<ImportPatch>(library, "shell32.dll", name, reinterpret_cast<void*>(&SlowLaunch<Info>::Call));
+  SlowLaunch<Info>::original = patch->original<BOOL(WINAPI*)(Info*)>();
+  return patch;
+}
+
+// The time limit is taken before the launch, so a slow one uses up part of
+// it: the search ends with its time-out, not a launch's length after it. The
+// launched program never brings a window up.
+TEST_F(SearchTest, ASlowLaunchCountsAgainstTheTimeLimit) {
+  constexpr DWORD kTimeout = 1500;
+  const SearchLibrary library;
+  const std::string program = library.dir().Copy(PeerProgram(), kApplicationFileName);
+  ResultCapture capture;
+  int32_t result = 0;
+  DWORD took = 0;
+  {
+    const auto ansi = SlowDown<SHELLEXECUTEINFOA>(library.module(), "ShellExecuteExA");
+    const auto wide = SlowDown<SHELLEXECUTEINFOW>(library.module(), "ShellExecuteExW");
+    ASSERT_TRUE(ansi || wide) << "the library imports no ShellExecuteEx";
+    const DWORD start = GetTickCount();
+    result = library.Call(kFindA, CapturingSlots(capture, "query", kTimeout));
+    took = Since(start);
+  }
+
+  EXPECT_EQ(result, 3);
+  EXPECT_GT(took, kTimeout);
+  // Taken after the launch, the limit could not run out before this.
+  EXPECT_LT(took, kSlowLaunchMs + kTimeout) << "the launch's second came on top of the time limit";
+  EXPECT_TRUE(capture.calls.empty());
+  EXPECT_EQ(LaunchCount(program), 1);
+}
 
 // A folder whose name, and files whose names, the ANSI code page cannot
 // spell; removed with the wide calls that can name them.

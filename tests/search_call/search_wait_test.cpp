@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
+#include "tests/support/import_patch.h"
 
 namespace zelvan::test {
 namespace {
@@ -362,6 +364,105 @@ TEST_F(SearchTest, ReplyAsTimeRunsOutIsTakenOnceOrTimesOut) {
   // Its reply woke it: it did not sleep until its time limit.
   EXPECT_LT(lastTook, 1000u);
 }
+
+// The tick count as one copy of the library reads it, moved only by the
+// waits that copy asks for, each by the length it asked (a wait of 0 by one
+// tick, as the real counter moves on at last), and no wait sleeps: each step
+// of the search's clock is one it took, however loaded the machine.
+class FakeClock {
+ public:
+  FakeClock(HMODULE library, DWORD start)
+      : now_(start),
+        tick_(library, "kernel32.dll", "GetTickCount", reinterpret_cast<void*>(&Now)),
+        wait_(library, "user32.dll", "MsgWaitForMultipleObjectsEx", reinterpret_cast<void*>(&Wait)) {
+    active_ = this;
+  }
+  ~FakeClock() { active_ = nullptr; }
+  FakeClock(const FakeClock&) = delete;
+  FakeClock& operator=(const FakeClock&) = delete;
+
+  DWORD now() const { return now_; }
+  // The length of each wait asked for, in order.
+  const std::vector<DWORD>& waits() const { return waits_; }
+
+ private:
+  static DWORD WINAPI Now() { return active_->now_; }
+  // Whatever handles the wait is given, none is signalled.
+  static DWORD WINAPI Wait(DWORD, const HANDLE*, DWORD ms, DWORD, DWORD) {
+    active_->waits_.push_back(ms);
+    active_->now_ += ms ? ms : 1;
+    return WAIT_TIMEOUT;
+  }
+
+  static inline FakeClock* active_ = nullptr;
+  DWORD now_;
+  std::vector<DWORD> waits_;
+  ImportPatch tick_;
+  ImportPatch wait_;
+};
+
+// Each wait sleeps until the time limit is up at the latest, which is one
+// tick past the limit: a wait asked for 0 ms while the search still waits
+// returns at once, and the search spins on the processor until the counter
+// moves, up to a tick of the system's clock (about 15.6 ms on Windows). The
+// wait for the reply (no application reply comes) and the wait for a
+// launched application's window (which never comes up), from a clock far
+// from its wrap and from one that wraps during the wait.
+struct LastTickCase {
+  const char* label;
+  bool launched;
+  uint32_t timeout;
+  DWORD clockStart;
+  int32_t result;
+};
+
+constexpr DWORD kBeforeTheWrap = 0xFFFFFFFF - 2;
+
+const LastTickCase kLastTicks[] = {
+    {"ReplyZero", false, 0, 1000, 1},
+    {"ReplyOne", false, 1, 1000, 1},
+    {"Reply300", false, 300, 1000, 1},
+    {"Reply300AcrossTheWrap", false, 300, kBeforeTheWrap, 1},
+    {"WindowZero", true, 0, 1000, 3},
+    {"Window25", true, 25, 1000, 3},
+    {"Window25AcrossTheWrap", true, 25, kBeforeTheWrap, 3},
+};
+
+void PrintTo(const LastTickCase& c, std::ostream* os) { *os << c.label; }
+
+class LastTick : public SearchTest, public testing::WithParamInterface<LastTickCase> {};
+
+TEST_P(LastTick, NoWaitIsForZeroAndTheLastEndsTheLimit) {
+  const LastTickCase& c = GetParam();
+  const SearchLibrary library;
+  std::unique_ptr<ScriptedPeer> peer;
+  if (c.launched) {
+    library.dir().Copy(PeerProgram(), kApplicationFileName);
+  } else {
+    peer = std::make_unique<ScriptedPeer>(PeerScript{.neverReply = true});
+  }
+  ResultCapture capture;
+  int32_t result = 0;
+  std::vector<DWORD> waits;
+  DWORD ended = 0;
+  {
+    FakeClock clock(library.module(), c.clockStart);
+    result = library.Call(kFindA, CapturingSlots(capture, "query", c.timeout));
+    waits = clock.waits();
+    ended = clock.now() - c.clockStart;
+  }
+
+  EXPECT_EQ(result, c.result);
+  EXPECT_FALSE(waits.empty()) << "the search never waited";
+  for (size_t i = 0; i < waits.size(); ++i) EXPECT_NE(waits[i], 0u) << "wait " << i << " of " << waits.size();
+  EXPECT_EQ(ended, c.timeout + 1) << "the time limit is up once more than its milliseconds have passed";
+  // Time for the launched program to note its start and end, so that its
+  // folder can go.
+  if (c.launched) Sleep(500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, LastTick, testing::ValuesIn(kLastTicks),
+                         [](const testing::TestParamInfo<LastTickCase>& test) { return test.param.label; });
 
 }  // namespace
 }  // namespace zelvan::test

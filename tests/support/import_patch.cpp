@@ -13,10 +13,8 @@ void Write(void** slot, void* value) {
   FlushInstructionCache(GetCurrentProcess(), slot, sizeof *slot);
 }
 
-}  // namespace
-
-ImportPatch::ImportPatch(HMODULE module, const std::string& dll, const std::string& function, void* standIn)
-    : slot_(nullptr), original_(nullptr) {
+// The module's import address slot of function, null when it has none.
+void** ImportSlot(HMODULE module, const std::string& dll, const std::string& function) {
   auto* base = reinterpret_cast<BYTE*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -29,14 +27,24 @@ ImportPatch::ImportPatch(HMODULE module, const std::string& dll, const std::stri
     for (; names->u1.AddressOfData; ++names, ++addresses) {
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
       const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (function != reinterpret_cast<const char*>(byName->Name)) continue;
-      slot_ = reinterpret_cast<void**>(&addresses->u1.Function);
-      original_ = *slot_;
-      Write(slot_, standIn);
-      return;
+      if (function == reinterpret_cast<const char*>(byName->Name))
+        return reinterpret_cast<void**>(&addresses->u1.Function);
     }
   }
-  throw std::runtime_error("no import of " + function + " from " + dll);
+  return nullptr;
+}
+
+}  // namespace
+
+bool Imports(HMODULE module, const std::string& dll, const std::string& function) {
+  return ImportSlot(module, dll, function) != nullptr;
+}
+
+ImportPatch::ImportPatch(HMODULE module, const std::string& dll, const std::string& function, void* standIn)
+    : slot_(ImportSlot(module, dll, function)), original_(nullptr) {
+  if (!slot_) throw std::runtime_error("no import of " + function + " from " + dll);
+  original_ = *slot_;
+  Write(slot_, standIn);
 }
 
 ImportPatch::~ImportPatch() { Write(slot_, original_); }

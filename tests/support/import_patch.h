@@ -8,6 +8,9 @@
 
 namespace zelvan::test {
 
+// Whether module imports function by name from dll.
+bool Imports(HMODULE module, const std::string& dll, const std::string& function);
+
 // Replaces module's import of function (imported by name from dll) for the
 // object's lifetime. Throws std::runtime_error when the module has no such
 // import.

@@ -38,8 +38,6 @@ struct Recorder {
   std::vector<Received> received;
 };
 
-TBytes Bytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
-
 LRESULT SendFrame(HWND to, HWND from, const COPYDATASTRUCT* frame) {
   return SendMessageA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(frame));
 }
@@ -138,8 +136,8 @@ TEST(CommunicatorTest, SendAfterIsPeerPresentReachesTheNamesWindowOfTheMoment) {
   EXPECT_EQ(PumpQueued(successor.endpoint), 2);
   EXPECT_EQ(PumpQueued(other.endpoint), 1);
   EXPECT_THAT(successor.received,
-              testing::ElementsAre(Received{sender.Name(), Bytes("second")}, Received{sender.Name(), Bytes("fourth")}));
-  EXPECT_THAT(other.received, testing::ElementsAre(Received{sender.Name(), Bytes("third")}));
+              testing::ElementsAre(Received{sender.Name(), BytesOf("second")}, Received{sender.Name(), BytesOf("fourth")}));
+  EXPECT_THAT(other.received, testing::ElementsAre(Received{sender.Name(), BytesOf("third")}));
 }
 
 TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
@@ -155,7 +153,7 @@ TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
   EXPECT_THAT(receiver.received, testing::IsEmpty());
   EXPECT_EQ(PumpQueued(receiver.endpoint), 4);
   const std::string from = sender.Name();
-  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{from, Bytes("first")}, Received{from, {}},
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{from, BytesOf("first")}, Received{from, {}},
                                                       Received{from, binary}, Received{from, {}}));
 }
 
@@ -171,7 +169,7 @@ TEST(CommunicatorTest, OnlyTaggedWellFormedFramesAreTaken) {
   } const cases[] = {{&foreign, 1}, {&untagged, 1}, {&noData, 0}, {nullptr, 0}, {&good, 1}};
   for (const auto& c : cases) EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), sender.Handle(), c.frame), c.answer);
   EXPECT_EQ(PumpQueued(receiver.endpoint), 1);
-  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", Bytes("xyz")}));
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", BytesOf("xyz")}));
 }
 
 TEST(CommunicatorTest, SenderNameIsReadAtDeliveryAndCut) {
@@ -189,7 +187,7 @@ TEST(CommunicatorTest, SenderNameIsReadAtDeliveryAndCut) {
   EXPECT_EQ(Title(renamed.Handle()), longName);
   EXPECT_EQ(PumpQueued(receiver.endpoint), 2);
   EXPECT_THAT(receiver.received,
-              testing::ElementsAre(Received{"", Bytes("orphan")}, Received{longName.substr(0, 259), Bytes("renamed")}));
+              testing::ElementsAre(Received{"", BytesOf("orphan")}, Received{longName.substr(0, 259), BytesOf("renamed")}));
 }
 
 // wParam is whatever the sender puts there; it only labels the payload.
@@ -204,8 +202,8 @@ TEST(CommunicatorTest, TaggedPayloadIsTakenWhateverWindowTheSenderNames) {
     EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), named, &frame), 1);
   }
   EXPECT_EQ(PumpQueued(receiver.endpoint), 3);
-  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"stranger", Bytes("abc")}, Received{"", Bytes("abc")},
-                                                      Received{"", Bytes("abc")}));
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"stranger", BytesOf("abc")}, Received{"", BytesOf("abc")},
+                                                      Received{"", BytesOf("abc")}));
 }
 
 // Sends from another thread and handles that send here, taking nothing
@@ -264,9 +262,9 @@ TEST_P(SentCommDataTest, OnlyALiveKeyDelivers) {
   EXPECT_EQ(receiver.received.size(), isLive ? 1u : 0u) << "delivered inside the send";
   EXPECT_EQ(receiver.endpoint.Delivered(), isLive);
   EXPECT_EQ(PumpQueued(receiver.endpoint), isLive ? 0 : 1) << "delivered by the post";
-  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", Bytes("once")}));
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", BytesOf("once")}));
   EXPECT_EQ(PumpQueued(other.endpoint), 1);
-  EXPECT_THAT(other.received, testing::ElementsAre(Received{"", Bytes("handled")}, Received{"", Bytes("other's")}));
+  EXPECT_THAT(other.received, testing::ElementsAre(Received{"", BytesOf("handled")}, Received{"", BytesOf("other's")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SentCommDataTest,
@@ -295,7 +293,7 @@ TEST(CommunicatorTest, DeliveredWhoeverDispatched) {
 
   std::vector<TBytes> received;
   receiver.OnData = [&](TCommunicator&, std::string, TBytes buf) {
-    if (buf == Bytes("bad")) throw std::runtime_error("refused payload");
+    if (buf == BytesOf("bad")) throw std::runtime_error("refused payload");
     received.push_back(std::move(buf));
   };
   ASSERT_TRUE(sender.SendText(receiver.Name(), "bad"));
@@ -313,7 +311,7 @@ TEST(CommunicatorTest, DeliveredWhoeverDispatched) {
   ASSERT_TRUE(PostMessageA(fresh.Handle(), WM_APP, 0, 0));
   EXPECT_EQ(PumpQueued(fresh), 0);
   EXPECT_TRUE(fresh.Delivered()) << "and stays so";
-  EXPECT_EQ(received, std::vector<TBytes>{Bytes("good")});
+  EXPECT_EQ(received, std::vector<TBytes>{BytesOf("good")});
 }
 
 TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {
@@ -337,7 +335,7 @@ TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {
 TEST(CommunicatorTest, FailureInOnDataReachesTheDispatcher) {
   Recorder receiver;
   receiver.endpoint.OnData = [](TCommunicator&, std::string, TBytes buf) {
-    if (buf == Bytes("bad")) throw std::runtime_error("refused payload");
+    if (buf == BytesOf("bad")) throw std::runtime_error("refused payload");
   };
   TCommunicator sender;
   EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "bad"));

@@ -40,8 +40,6 @@ const KeyCase kKeys[] = {{"Zero", Key::kZero},
                          {"OtherEndpointsQueued", Key::kOtherEndpointsQueued},
                          {"AlreadyHandled", Key::kAlreadyHandled}};
 
-TBytes Bytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
-
 WPARAM QueuedKey(TCommunicator& endpoint) {
   MSG queued{};
   EXPECT_TRUE(PeekMessageA(&queued, endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
@@ -85,9 +83,9 @@ TEST_P(ForgedRecordTest, DeliversNothingAndLeavesRecordsAlone) {
   EXPECT_EQ(msg.wParam, forged);
   EXPECT_FALSE(target.Dispatch(msg));
   EXPECT_EQ(PumpQueued(target), 0);
-  EXPECT_EQ(targetReceived, std::vector<TBytes>{Bytes("handled")});
+  EXPECT_EQ(targetReceived, std::vector<TBytes>{BytesOf("handled")});
   EXPECT_EQ(PumpQueued(holder), 1);
-  EXPECT_EQ(holderReceived, std::vector<TBytes>{Bytes("held")});
+  EXPECT_EQ(holderReceived, std::vector<TBytes>{BytesOf("held")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Posts, ForgedRecordTest,

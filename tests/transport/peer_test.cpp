@@ -72,12 +72,10 @@ class PeerTest : public testing::TestWithParam<Where> {
   std::unique_ptr<RemotePeer> peer_;
 };
 
-TBytes Bytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
-
 TEST_P(PeerTest, PayloadsComeBackUnchanged) {
   TBytes large(70000);
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7);
-  const std::vector<TBytes> payloads{Bytes("abc"), {}, {0, 0xff, 0, 0x7f}, large};
+  const std::vector<TBytes> payloads{BytesOf("abc"), {}, {0, 0xff, 0, 0x7f}, large};
   for (const TBytes& payload : payloads) {
     replies_.clear();
     Request(payload, 1);
@@ -87,8 +85,8 @@ TEST_P(PeerTest, PayloadsComeBackUnchanged) {
 }
 
 TEST_P(PeerTest, BackToBackPayloadsArriveInOrder) {
-  Request(Bytes("burst 2 16"), 3);
-  EXPECT_THAT(replies_, testing::ElementsAre(BurstPayload(0, 16), BurstPayload(1, 16), Bytes("done 0")));
+  Request(BytesOf("burst 2 16"), 3);
+  EXPECT_THAT(replies_, testing::ElementsAre(BurstPayload(0, 16), BurstPayload(1, 16), BytesOf("done 0")));
 }
 
 TEST_P(PeerTest, BurstLosesNothingAndLeaksNothing) {
@@ -102,8 +100,8 @@ TEST_P(PeerTest, BurstLosesNothingAndLeaksNothing) {
     if (index == kCount) replies_.back() = std::move(buf);
   };
   const std::ptrdiff_t before = LiveBytes();
-  Request(Bytes("burst 10000 512"), kCount + 1);
-  EXPECT_EQ(replies_.back(), Bytes("done 0"));
+  Request(BytesOf("burst 10000 512"), kCount + 1);
+  EXPECT_EQ(replies_.back(), BytesOf("done 0"));
   EXPECT_EQ(std::count(inOrder.begin(), inOrder.end(), false), 0);
   // 5 MB went through; a record kept per payload would show here.
   EXPECT_LT(LiveBytes() - before, 64 * 1024);

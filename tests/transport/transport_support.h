@@ -20,4 +20,7 @@ bool PumpUntil(TCommunicator& endpoint, const std::function<bool()>& done, DWORD
 // delivered a payload.
 int PumpQueued(TCommunicator& endpoint);
 
+// The text's characters as a payload.
+inline TBytes BytesOf(const std::string& text) { return TBytes(text.begin(), text.end()); }
+
 }  // namespace zelvan::test

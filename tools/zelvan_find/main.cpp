@@ -100,8 +100,8 @@ int wmain(int argc, wchar_t** argv) {
   try {
     return Run(zelvan::cli::ParseOptions(args));
   } catch (const std::invalid_argument& e) {
-    zelvan::cli::PrintFailure(kUsageError, e.what(), zelvan::cli::WantsJson(args));
-    std::fputs(zelvan::cli::kUsage, stderr);
+    // One line that says what is wrong: the options are one --help away.
+    zelvan::cli::PrintFailure(kUsageError, e.what(), zelvan::cli::WantsJson(args), "try --help");
     return kUsageError;
   }
 }

@@ -90,8 +90,10 @@ void PrintNames(const std::vector<std::wstring>& names, int total, int code, boo
   Print(out);
 }
 
-void PrintFailure(int code, std::string_view message, bool json) {
-  std::fprintf(stderr, "zelvan-find: %.*s\n", static_cast<int>(message.size()), message.data());
+void PrintFailure(int code, std::string_view message, bool json, std::string_view advice) {
+  std::fprintf(stderr, "zelvan-find: %.*s", static_cast<int>(message.size()), message.data());
+  if (!advice.empty()) std::fprintf(stderr, " (%.*s)", static_cast<int>(advice.size()), advice.data());
+  std::fputs("\n", stderr);
   if (json) Print(L"{\"code\":" + std::to_wstring(code) + L",\"error\":" + JsonString(WideAscii(message)) + L"}\n");
 }
 

@@ -20,9 +20,10 @@
    while messages posted to its other windows and their input stay queued
    until the call returns. Any thread may search, several at once; calls share
    nothing. Do not start a search from inside the callback, and keep the
-   time-out short on a UI thread. When several threads find the application
-   closed at once, one of them starts it and the others wait for its window
-   within their own time-outs.
+   time-out short on a UI thread. When several searches find the application
+   closed at once, on any threads of any processes (32- or 64-bit) of the
+   session, one of them starts it and returns FIND_SERVER_STARTED; the others
+   wait for its window within their own time-outs and then send.
 
    The callback (TFindCallback below) is called at most once, on the calling
    thread, before the search returns: after a reply, and after a time-out
@@ -34,7 +35,9 @@
    access violation, RaiseException, an MSVC C++ exception, a stack overflow)
    is caught and the search returns FIND_FAILED: an MSVC C++ exception's object
    is destroyed, as your own catch would have destroyed it, when its throw
-   information lies in a loaded module; a Delphi exception's object (code
+   information, catchable types, type descriptors and destructor all lie in
+   one loaded module (else the object leaks and nothing is called: such a
+   record was not thrown by a real runtime); a Delphi exception's object (code
    0x0EEDFADE) leaks, so catch those inside the callback. GCC hosts catch
    every C++ exception inside the callback: in a 32-bit host one that leaves
    it ends the process, in a 64-bit host it becomes FIND_FAILED but leaves
@@ -108,7 +111,8 @@ typedef unsigned char ZelvanBool;
 /* The application was not running; this call started it, waited for its
    window, and it answered; the callback has run. Treat it as success. */
 #define FIND_SERVER_STARTED 2
-/* Not delivered: the application did not start, or the one this call started
+/* Not delivered: the application could not be started at all (returned at
+   once, without waiting), or the one this call started
    did not bring its window up within the time-out (give the first search a
    longer one), or the running application did not accept the request within
    1000 ms (busy or hung). No callback. */
@@ -271,7 +275,9 @@ int ZELVAN_API FindExW(const ZelvanFindExParams *params);
 
 /* Starts the application with " -tray" and returns without waiting for it:
    zelvan.exe beside this DLL, else the one the installation records. 1 when
-   such an executable was found (whether or not it then starts), else 0. */
+   such an executable was found (whether or not it then starts), else 0. The
+   DLL and either executable may lie in folders of any name, in any script,
+   and of any length the system takes. */
 ZelvanBool ZELVAN_API LaunchZelvan(void);
 
 /* 1 while the application runs (its running-marker window exists), else 0. */

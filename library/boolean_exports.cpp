@@ -5,7 +5,8 @@
 // above it. So this file does not see those prototypes and returns 0 or 1 in
 // the whole register, which leaves the low byte as the header promises.
 // Nothing raised may reach the host; the only thing that can be raised is
-// exhausted memory, which reads as "not launched" and "not running".
+// exhausted memory, which reads as "not launched" and "not running". An
+// executable found counts as launched, whether or not the shell started it.
 #include <cstdint>
 
 #include "service/launch.h"
@@ -13,7 +14,7 @@
 
 extern "C" uint32_t __stdcall LaunchZelvan(void) {
   try {
-    return zelvan::LaunchZelvan() ? 1 : 0;
+    return zelvan::LaunchZelvan() != zelvan::LaunchResult::kNotFound ? 1 : 0;
   } catch (...) {
     return 0;
   }

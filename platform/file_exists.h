@@ -9,6 +9,6 @@ namespace zelvan {
 // attributes cannot be read for another reason than its absence (locked
 // system files, for one) counts when a directory search finds it as a file.
 // An empty path never counts.
-bool IsExistingFile(const std::string& path);
+bool IsExistingFile(const std::wstring& path);
 
 }  // namespace zelvan

@@ -1,6 +1,12 @@
 #include "platform/module.h"
 
 namespace zelvan {
+namespace {
+
+// No path the system hands out is longer, in UTF-16 units with its zero.
+constexpr DWORD kLongestPath = 32768;
+
+}  // namespace
 
 HINSTANCE ThisModule() {
   HMODULE module = nullptr;
@@ -9,23 +15,24 @@ HINSTANCE ThisModule() {
   return module;
 }
 
-std::string ThisModuleFileName() {
-  char buffer[261];
-  const DWORD length = GetModuleFileNameA(ThisModule(), buffer, sizeof buffer);
-  return std::string(buffer, length);
+std::wstring ThisModuleFileName() {
+  // A name that fills the buffer was cut: its folder would be some other
+  // folder, so the buffer grows until the name fits, and a cut name is none.
+  for (DWORD size = MAX_PATH + 1;; size *= 2) {
+    std::wstring buffer(size, L'\0');
+    const DWORD length = GetModuleFileNameW(ThisModule(), buffer.data(), size);
+    if (length == 0) return {};
+    if (length < size) {
+      buffer.resize(length);
+      return buffer;
+    }
+    if (size >= kLongestPath) return {};
+  }
 }
 
-std::string ExtractFileDir(const std::string& path) {
-  size_t cut = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const char c = path[i];
-    if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
-      ++i;  // the trail byte may look like '\' but belongs to this character
-      continue;
-    }
-    if (c == '\\' || c == ':') cut = i + 1;
-  }
-  return path.substr(0, cut);
+std::wstring ExtractFileDir(const std::wstring& path) {
+  const size_t last = path.find_last_of(L"\\:");
+  return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
 }
 
 }  // namespace zelvan

@@ -9,11 +9,11 @@ namespace zelvan {
 
 HINSTANCE ThisModule();
 
-// Full file name of ThisModule(), read through a 261-character buffer.
-std::string ThisModuleFileName();
+// Full file name of ThisModule() as the system holds it, in UTF-16 and of any
+// length; empty when the system cannot give it whole.
+std::wstring ThisModuleFileName();
 
-// The path up to and including its last '\' or ':', never splitting a
-// double-byte character of the system code page; empty when it has neither.
-std::string ExtractFileDir(const std::string& path);
+// The path up to and including its last '\' or ':'; empty when it has neither.
+std::wstring ExtractFileDir(const std::wstring& path);
 
 }  // namespace zelvan

@@ -13,21 +13,31 @@ namespace {
 }
 
 // Sleeps until a message is sent to one of the thread's windows or posted to
-// its queue after the last peek, or the cancel event is signalled, or for at
-// most ms. Whatever a peek has left queued for the host's windows is no
-// longer new, so each such message wakes the sleep at most once
+// its queue after the last peek, until object (when there is one) is
+// signalled, or for at most ms; true in the case of the object, which, if it
+// is a mutex, the thread then owns (an abandoned one too: its owner's search
+// ended with its thread, and the object is ours all the same). Raises
+// SearchCancelled when the cancel event (when there is one) is signalled: it
+// comes first, so that of it and anything else that stands, it ends the wait
+// and nothing else is taken. Whatever a peek has left queued for the host's
+// windows is no longer new, so each such message wakes the sleep at most once
 // (MWMO_INPUTAVAILABLE would wake it on them every time); the host's timers,
 // paints and input do not wake it at all. Between an empty peek and this call
 // nothing but the tick count is read, so a message arriving in between still
 // ends the sleep. Not alertable: the host's queued APCs must not run inside a
-// search. The event comes first: of an event and a message that both stand,
-// the event ends the wait.
-void SleepUntilNewMessage(DWORD ms, HANDLE cancel) {
-  const DWORD count = cancel ? 1 : 0;
-  const DWORD woken = MsgWaitForMultipleObjectsEx(count, &cancel, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0);
-  // An abandoned mutex is signalled as much as an event.
-  if (count && (woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0)) throw SearchCancelled{};
+// search.
+bool SleepUntilNewMessage(DWORD ms, HANDLE cancel, HANDLE object) {
+  HANDLE handles[2];
+  DWORD count = 0;
+  if (cancel) handles[count++] = cancel;
+  if (object) handles[count++] = object;
+  const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles, ms, QS_SENDMESSAGE | QS_POSTMESSAGE, 0);
   if (woken == WAIT_FAILED) ThrowWaitFailed();
+  // An abandoned mutex is signalled as much as an event.
+  const DWORD signalled = woken >= WAIT_ABANDONED_0 ? woken - WAIT_ABANDONED_0 : woken - WAIT_OBJECT_0;
+  if (signalled >= count) return false;  // a message, or the time
+  if (cancel && signalled == 0) throw SearchCancelled{};
+  return true;
 }
 
 // A small reply comes within a few round trips to the window manager's
@@ -49,21 +59,9 @@ LONGLONG TicksPerSecond() {
   return frequency.QuadPart;
 }
 
-}  // namespace
-
-void ThrowIfCancelled(const TimeLimit& limit) {
-  if (!limit.cancel) return;
-  switch (WaitForSingleObject(limit.cancel, 0)) {
-    case WAIT_TIMEOUT:
-      return;
-    case WAIT_FAILED:
-      ThrowWaitFailed();
-    default:
-      throw SearchCancelled{};
-  }
-}
-
-bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
+// The one loop of every wait: done() or object ends it.
+bool Wait(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done,
+          HANDLE object) {
   const LONGLONG peekUntil = Ticks() + TicksPerSecond() * kPeekFirstMicroseconds / 1000000;
   for (;;) {
     MSG message;
@@ -81,8 +79,31 @@ bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollM
     if (got) continue;
     if (Ticks() < peekUntil) continue;
     const DWORD left = limit.ms - elapsed;
-    SleepUntilNewMessage(left < pollMs ? left + 1 : pollMs, limit.cancel);
+    if (SleepUntilNewMessage(left < pollMs ? left + 1 : pollMs, limit.cancel, object)) return true;
   }
+}
+
+}  // namespace
+
+void ThrowIfCancelled(const TimeLimit& limit) {
+  if (!limit.cancel) return;
+  switch (WaitForSingleObject(limit.cancel, 0)) {
+    case WAIT_TIMEOUT:
+      return;
+    case WAIT_FAILED:
+      ThrowWaitFailed();
+    default:
+      throw SearchCancelled{};
+  }
+}
+
+bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
+  return Wait(endpoint, limit, pollMs, done, nullptr);
+}
+
+bool WaitForObjectOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, HANDLE object) {
+  const auto onlyTheObject = [] { return false; };
+  return Wait(endpoint, limit, kNoPolling, onlyTheObject, object);
 }
 
 }  // namespace zelvan

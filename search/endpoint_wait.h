@@ -1,4 +1,5 @@
-// How a search waits, for a launched application's window as for the reply:
+// How a search waits, for its turn to launch the application, for a launched
+// application's window and for the reply:
 // asleep, handling what other threads and processes send to the thread's
 // windows, and taking nothing from the thread's queue but the search
 // window's own messages. The host's cancel event ends every such wait.
@@ -43,5 +44,9 @@ void ThrowIfCancelled(const TimeLimit& limit);
 // Raises SearchCancelled when the limit's event wakes the sleep, and
 // std::system_error when it cannot be waited on.
 bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done);
+
+// The same wait, ended by object's signal instead: true when it came within
+// the limit. A mutex is then the thread's, an abandoned one included.
+bool WaitForObjectOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, HANDLE object);
 
 }  // namespace zelvan

@@ -8,6 +8,7 @@ namespace zelvan {
 
 // zelvan.exe beside this module when that is an existing file (a portable
 // set-up), else the installed path when that is one; empty when neither is.
-std::string ApplicationPath();
+// A module name the system cannot give whole has nothing beside it.
+std::wstring ApplicationPath();
 
 }  // namespace zelvan

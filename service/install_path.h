@@ -7,7 +7,8 @@
 namespace zelvan {
 
 // The executable's full path from HKCU "Software\VELT\Zelvan" "InstallPath"
-// (REG_SZ only), or empty; an unreadable value looks like no installation.
-std::string GetInstallPath();
+// (REG_SZ only) as UTF-16, or empty; an unreadable value looks like no
+// installation.
+std::wstring GetInstallPath();
 
 }  // namespace zelvan

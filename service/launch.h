@@ -3,9 +3,14 @@
 
 namespace zelvan {
 
+enum class LaunchResult {
+  kNotFound,    // no executable to start
+  kNotStarted,  // one was found, and the shell refused to start it
+  kStarted,     // the shell started it; its window comes, or not, later
+};
+
 // Starts the application with " -tray" without waiting: zelvan.exe beside this
-// module first, else the installed path. True when either names an existing
-// file, whether or not the start then succeeds.
-bool LaunchZelvan();
+// module first, else the installed path.
+LaunchResult LaunchZelvan();
 
 }  // namespace zelvan

@@ -22,7 +22,7 @@ bool ServiceMutexExists() {
 }  // namespace
 
 TVersionRec GetInstalledVersion() {
-  const std::string path = ApplicationPath();
+  const std::wstring path = ApplicationPath();
   if (path.empty()) return {};
   return ParseVersion(GetFileVersionText(path, "%d.%d.%d.%d"));
 }

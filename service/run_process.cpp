@@ -9,12 +9,12 @@
 
 namespace zelvan {
 
-static_assert(sizeof(SHELLEXECUTEINFOA) == (sizeof(void*) == 8 ? 112 : 60), "the system's layout");
+static_assert(sizeof(SHELLEXECUTEINFOW) == (sizeof(void*) == 8 ? 112 : 60), "the system's layout");
 
-bool RunProcess(const std::string& file, const std::string& parameters, uint32_t& exitCode, uint32_t waitMs,
+bool RunProcess(const std::wstring& file, const std::wstring& parameters, uint32_t& exitCode, uint32_t waitMs,
                 bool hidden) {
-  const std::string directory = ExtractFileDir(file);
-  SHELLEXECUTEINFOA info{};
+  const std::wstring directory = ExtractFileDir(file);
+  SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   info.lpFile = file.c_str();
@@ -22,7 +22,7 @@ bool RunProcess(const std::string& file, const std::string& parameters, uint32_t
   info.lpDirectory = directory.c_str();
   info.nShow = hidden ? SW_HIDE : SW_SHOWNORMAL;
   exitCode = 0;
-  if (!ShellExecuteExA(&info)) return false;
+  if (!ShellExecuteExW(&info)) return false;
   // The shell may hand back no process (a document opened by a running
   // program); the waits below then fail and count as done.
   const UniqueKernelHandle process(info.hProcess);

@@ -26,16 +26,16 @@ std::string SubstituteNumbers(const std::string& format, const unsigned (&number
 
 }  // namespace
 
-std::string GetFileVersionText(const std::string& fileName, const std::string& format) {
-  const std::string path = fileName.empty() ? ThisModuleFileName() : fileName;
+std::string GetFileVersionText(const std::wstring& fileName, const std::string& format) {
+  const std::wstring path = fileName.empty() ? ThisModuleFileName() : fileName;
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   if (size == 0) return {};
   const auto block = std::make_unique<char[]>(size);
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT fixedLength = 0;
-  if (!GetFileVersionInfoA(path.c_str(), 0, size, block.get()) ||
-      !VerQueryValueA(block.get(), "\\", reinterpret_cast<void**>(&fixed), &fixedLength) || fixed == nullptr ||
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, block.get()) ||
+      !VerQueryValueW(block.get(), L"\\", reinterpret_cast<void**>(&fixed), &fixedLength) || fixed == nullptr ||
       fixedLength < sizeof(VS_FIXEDFILEINFO)) {
     return {};
   }

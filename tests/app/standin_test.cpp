@@ -212,7 +212,7 @@ TEST(StandInTest, HelpPrintsTheOptionsAndStartsNoServer) {
 }
 
 TEST(StandInTest, CarriesAVersionTheLibraryAccepts) {
-  EXPECT_EQ(GetFileVersionText(AppPath(), "%d.%d.%d.%d"), "1.0.2.0");
+  EXPECT_EQ(GetFileVersionText(Wide(AppPath()), "%d.%d.%d.%d"), "1.0.2.0");
 }
 
 }  // namespace

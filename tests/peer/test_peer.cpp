@@ -25,6 +25,9 @@
 // message from another process handled while it waits.
 // Started as the application is launched (" -tray" and nothing else), it only
 // appends its command line to "<its own path>.launches" and exits.
+// Started as "test_peer --hold-launch-turn", it takes the library's turn to
+// launch the application, shows a window titled kTurnHeldTitle and holds the
+// turn until it is ended, which abandons it.
 #include <windows.h>
 
 #include <cstdint>
@@ -36,6 +39,8 @@
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
+#include "search/launch_turn.h"
+#include "tests/peer/turn_holder.h"
 
 namespace {
 
@@ -261,6 +266,15 @@ HWND CreateHiddenWindow(const char* className, WNDPROC procedure, const std::str
 
 bool StartedAsApplication(int argc, char** argv) { return argc == 2 && std::string(argv[1]) == "-tray"; }
 
+int HoldLaunchTurn() {
+  const zelvan::UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, zelvan::kLaunchMutexName));
+  if (!mutex || WaitForSingleObject(mutex.get(), INFINITE) != WAIT_OBJECT_0) return 3;
+  const zelvan::UniqueWindow shown(CreateHiddenWindow("TestPeerTurn", DefWindowProcA, zelvan::test::kTurnHeldTitle));
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,6 +283,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 5 && std::string(argv[1]) == "--as-stranger") return SendAsStranger(argv);
+  if (argc == 2 && std::string(argv[1]) == "--hold-launch-turn") return HoldLaunchTurn();
   if (!ParseArguments(argc, argv)) {
     std::fprintf(stderr, "test_peer: bad arguments\n");
     return 2;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/search_call/callback_guard_test_support.h"
+#include "tests/search_call/foreign_module.h"
 #include "tests/search_call/msvc_throw.h"
 
 namespace zelvan {
@@ -171,7 +172,19 @@ struct MsvcThrow {
   DWORD parameterCount = test::kMsvcThrowParameters;
   ULONG_PTR magic = test::kMsvcMagic;
   bool withObject = true;
-  enum class Type { Counting, Faulting, None, Unreadable, NoDestructor, DataAsDestructor } type = Type::Counting;
+  // Foreign: another module's function as the destructor. OutsideImage: a sound description, copied to the heap.
+  // ForeignBase (x64): the image base of another module, the destructor that module's function.
+  enum class Type {
+    Counting,
+    Faulting,
+    None,
+    Unreadable,
+    NoDestructor,
+    DataAsDestructor,
+    Foreign,
+    OutsideImage,
+    ForeignBase
+  } type = Type::Counting;
   bool withImageBase = true;  // x64 only: the type's fields are relative to it
 };
 
@@ -201,18 +214,42 @@ struct MsvcThrowRun {
   ThrownObject object{&log};
 };
 
+const test::ForeignModule& Foreign() {
+  static const test::ForeignModule module;
+  return module;
+}
+
 void ZELVAN_CALLBACK RaiseMsvcThrow(void* userData, void**, int, int, int) {
   auto& run = *static_cast<MsvcThrowRun*>(userData);
-  test::MsvcThrowInfo type;
+  using Type = MsvcThrow::Type;
+  const test::MsvcThrowInfo* type = nullptr;
+  ULONG_PTR imageBase = run.how.withImageBase ? test::MsvcImageBase() : 0;
+  test::MsvcThrowType copy;
   switch (run.how.type) {
-    case MsvcThrow::Type::Counting:
+    case Type::Counting:
       type = test::MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&DestroyCounting));
       break;
-    case MsvcThrow::Type::Faulting:
+    case Type::Faulting:
       type = test::MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&DestroyFaulting));
       break;
-    case MsvcThrow::Type::DataAsDestructor:
+    case Type::DataAsDestructor:
       type = test::MsvcTypeDestroyedBy(&kNotCode);
+      break;
+    case Type::NoDestructor:
+      type = test::MsvcTypeDestroyedBy(nullptr);
+      break;
+    case Type::Foreign:
+      type = test::MsvcTypeDestroyedBy(Foreign().destructor());
+      break;
+    case Type::OutsideImage:
+      // On the stack, where a forger's own data would be; its references still lead back into the image.
+      copy = *reinterpret_cast<const test::MsvcThrowType*>(
+          test::MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&DestroyCounting)));
+      type = &copy.info;
+      break;
+    case Type::ForeignBase:
+      imageBase = reinterpret_cast<ULONG_PTR>(Foreign().module());
+      type = test::MsvcTypeDestroyedBy(Foreign().destructor(), imageBase);
       break;
     default:
       break;
@@ -221,9 +258,9 @@ void ZELVAN_CALLBACK RaiseMsvcThrow(void* userData, void**, int, int, int) {
   void* const noAccess = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
   const void* typeAddress = run.how.type == MsvcThrow::Type::None         ? nullptr
                             : run.how.type == MsvcThrow::Type::Unreadable ? noAccess
-                                                                          : &type;
-  const auto args = test::MsvcThrowArguments(run.how.withObject ? &run.object : nullptr, typeAddress, run.how.magic,
-                                             run.how.withImageBase ? test::MsvcImageBase() : 0);
+                                                                          : type;
+  const auto args =
+      test::MsvcThrowArguments(run.how.withObject ? &run.object : nullptr, typeAddress, run.how.magic, imageBase);
   struct Raise {
     const MsvcThrow* how;
     const ULONG_PTR* args;
@@ -259,8 +296,11 @@ TEST(CallbackGuard, DestroysTheObjectOfAnMsvcThrowOnceWhenItsRecordIsSound) {
       {"unreadable type", {.type = Type::Unreadable}, 0},
       {"type without destructor", {.type = Type::NoDestructor}, 0},
       {"destructor in data", {.type = Type::DataAsDestructor}, 0},
+      {"destructor in another module", {.type = Type::Foreign}, 0},
+      {"description outside any image", {.type = Type::OutsideImage}, 0},
 #ifdef _WIN64
       {"no image base", {.withImageBase = false}, 0},
+      {"image base of another module", {.type = Type::ForeignBase}, 0},
 #endif
   };
   for (const auto& c : cases) {
@@ -268,6 +308,7 @@ TEST(CallbackGuard, DestroysTheObjectOfAnMsvcThrowOnceWhenItsRecordIsSound) {
     run.how = c.how;
     EXPECT_FALSE(CallGuarded(&RaiseMsvcThrow, &run, nullptr, 0, 0)) << c.what;
     EXPECT_EQ(run.object.destroyed, c.destroyed) << c.what;
+    EXPECT_EQ(Foreign().calls(), 0) << c.what << ": another module's function was called";
     if (c.destroyed != 0) {
       EXPECT_EQ(run.object.frameUnwindsBefore, 0) << c.what;
     }

@@ -15,34 +15,68 @@ inline constexpr ULONG_PTR kMsvcMagic = 0x19930520;
 inline constexpr DWORD kMsvcThrowParameters = 4;  // magic, object, type, image base
 // What the runtime calls to destroy a thrown object: a member function of its type.
 #define ZELVAN_TEST_THISCALL
+// The description's references: offsets from the image base the throw carries.
+using MsvcReference = int32_t;
 #else
 inline constexpr DWORD kMsvcThrowParameters = 3;  // magic, object, type
 #define ZELVAN_TEST_THISCALL __attribute__((thiscall))
+using MsvcReference = const void*;
 #endif
-
-// The head of the type description a throw names: attributes, then the
-// destructor, on x64 as an offset from the image base the throw carries.
-struct MsvcThrowInfo {
-  uint32_t attributes = 0;
-#ifdef _WIN64
-  int32_t destructor = 0;
-#else
-  const void* destructor = nullptr;
-#endif
-  uint32_t rest[2] = {};
-};
 
 inline ULONG_PTR MsvcImageBase() { return reinterpret_cast<ULONG_PTR>(GetModuleHandleA(nullptr)); }
 
-// A type whose destructor is function, which must lie in the program's image.
-inline MsvcThrowInfo MsvcTypeDestroyedBy(const void* function) {
-  MsvcThrowInfo type;
+// A reference to what lies at address, counted from imageBase on x64.
+inline MsvcReference MsvcReferenceTo(const void* address, ULONG_PTR imageBase = MsvcImageBase()) {
 #ifdef _WIN64
-  type.destructor = static_cast<int32_t>(reinterpret_cast<ULONG_PTR>(function) - MsvcImageBase());
+  return address ? static_cast<int32_t>(reinterpret_cast<ULONG_PTR>(address) - imageBase) : 0;
 #else
-  type.destructor = function;
+  (void)imageBase;
+  return address;
 #endif
-  return type;
+}
+
+// The type description a throw names, with the one catchable type and type
+// descriptor of a class without bases.
+struct MsvcThrowInfo {
+  uint32_t attributes = 0;
+  MsvcReference destructor{};
+  MsvcReference forwardCompatible{};
+  MsvcReference catchableTypes{};
+};
+struct MsvcCatchableTypes {
+  int32_t count = 1;
+  MsvcReference types[1]{};
+};
+struct MsvcCatchableType {
+  uint32_t properties = 0;
+  MsvcReference typeDescriptor{};
+  int32_t displacement[3] = {0, -1, 0};
+  int32_t size = 8;
+  MsvcReference copyConstructor{};
+};
+struct MsvcTypeDescriptor {
+  const void* vftable = nullptr;
+  void* spare = nullptr;
+  char name[16] = ".?AVThrown@@";
+};
+struct MsvcThrowType {
+  MsvcThrowInfo info;
+  MsvcCatchableTypes catchable;
+  MsvcCatchableType type;
+  MsvcTypeDescriptor descriptor;
+};
+
+// The description of a type whose destructor is function (null: none), in
+// the program's image as the runtime keeps it: one per program, remade by
+// each call. imageBase is what the x64 references count from.
+inline const MsvcThrowInfo* MsvcTypeDestroyedBy(const void* function, ULONG_PTR imageBase = MsvcImageBase()) {
+  static MsvcThrowType type;
+  type = MsvcThrowType{};
+  type.info.destructor = MsvcReferenceTo(function, imageBase);
+  type.info.catchableTypes = MsvcReferenceTo(&type.catchable);
+  type.catchable.types[0] = MsvcReferenceTo(&type.type);
+  type.type.typeDescriptor = MsvcReferenceTo(&type.descriptor);
+  return &type.info;
 }
 
 // The throw's parameters, one spare for records with a parameter too many.

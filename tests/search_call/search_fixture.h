@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "contract/search_application.h"
+#include "platform/handles.h"
 #include "tests/search_call/search_library.h"
+#include "tests/support/test_process.h"
 
 namespace zelvan::test {
 
@@ -39,6 +42,20 @@ inline std::vector<std::vector<std::string>> FailuresOnThreads(int threads, int 
   }
   for (std::thread& thread : running) thread.join();
   return failures;
+}
+
+// The stand-in application: the one ZELVAN_TEST_APP names, else this build's.
+inline std::string StandInProgram() { return HelperProgram("ZELVAN_TEST_APP", BinDir() + "..\\app\\zelvan.exe"); }
+
+// Ends the application a search started, through its running marker.
+inline void CloseStartedApplication() {
+  const HWND marker = WaitForWindow(nullptr, kRunningMarkerTitle, 5000);
+  if (!marker) return;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(marker, &processId);
+  const UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+  PostMessageA(marker, WM_CLOSE, 0, 0);
+  if (process) WaitForSingleObject(process.get(), 20000);
 }
 
 // Milliseconds since start, across the tick counter's wrap.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contract/search_application.h"
+#include "tests/search_call/foreign_module.h"
 #include "tests/search_call/msvc_throw.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
@@ -289,8 +290,8 @@ TEST_F(SearchTest, AnMsvcThrowFromTheCallbackIsDestroyedOnce) {
   ResultCapture failing;
   failing.context = &thrown;
   failing.then = [](ResultCapture& capture) {
-    const MsvcThrowInfo type = MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&CountDestruction));
-    const auto args = MsvcThrowArguments(capture.context, &type);
+    const MsvcThrowInfo* type = MsvcTypeDestroyedBy(reinterpret_cast<const void*>(&CountDestruction));
+    const auto args = MsvcThrowArguments(capture.context, type);
     RaiseException(kMsvcCppCode, EXCEPTION_NONCONTINUABLE, kMsvcThrowParameters, args.data());
   };
   EXPECT_EQ(Library().Call(kFindA, WithCapture(failing)), 99);
@@ -302,6 +303,33 @@ TEST_F(SearchTest, AnMsvcThrowFromTheCallbackIsDestroyedOnce) {
   ASSERT_EQ(next.calls.size(), 1u);
   EXPECT_EQ(next.calls[0].ansiNames, std::vector<std::string>{"real"});
   EXPECT_EQ(thrown.destroyed, 1);
+}
+
+// A record shaped like an MSVC throw whose "destructor" is another module's function (on x64 with that module's
+// image base, as a thrower's own would be): exception data must not become a call of any function of the process.
+TEST_F(SearchTest, AForgedThrowNamingAnotherModulesFunctionCallsNothing) {
+  static const ForeignModule foreign;
+  ScriptedPeer peer({.reply = kOneName});
+  for (const bool foreignBase : {false, true}) {
+    ResultCapture failing;
+    failing.context = const_cast<bool*>(&foreignBase);
+    failing.then = [](ResultCapture& capture) {
+      const ULONG_PTR base =
+          *static_cast<bool*>(capture.context) ? reinterpret_cast<ULONG_PTR>(foreign.module()) : MsvcImageBase();
+      const MsvcThrowInfo* type = MsvcTypeDestroyedBy(foreign.destructor(), base);
+      static int object;
+      const auto args = MsvcThrowArguments(&object, type, kMsvcMagic, base);
+      RaiseException(kMsvcCppCode, EXCEPTION_NONCONTINUABLE, kMsvcThrowParameters, args.data());
+    };
+    EXPECT_EQ(Library().Call(kFindA, WithCapture(failing)), 99) << "foreign base " << foreignBase;
+    EXPECT_EQ(failing.calls.size(), 1u);
+    EXPECT_EQ(foreign.calls(), 0) << "foreign base " << foreignBase;
+
+    ResultCapture next;
+    EXPECT_EQ(Library().Call(kFindA, WithCapture(next)), 0);
+    ASSERT_EQ(next.calls.size(), 1u);
+    EXPECT_EQ(next.calls[0].ansiNames, std::vector<std::string>{"real"});
+  }
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
+#include "search/launch_turn.h"
+#include "tests/peer/turn_holder.h"
 #include "tests/search_call/result_capture.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/search_call/search_fixture.h"
@@ -23,7 +26,6 @@
 
 namespace zelvan::test {
 namespace {
-
 
 // The peer started with " -tray" only notes the launch beside itself.
 std::string LaunchesOf(const std::string& program) { return program + ".launches"; }
@@ -235,23 +237,12 @@ class WideTree {
   std::wstring root_;
 };
 
-// Ends the application a search started, through its running marker.
-void CloseStartedApplication() {
-  const HWND marker = WaitForWindow(nullptr, kRunningMarkerTitle, 5000);
-  if (!marker) return;
-  DWORD processId = 0;
-  GetWindowThreadProcessId(marker, &processId);
-  const UniqueKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
-  PostMessageA(marker, WM_CLOSE, 0, 0);
-  if (process) WaitForSingleObject(process.get(), 20000);
-}
-
 // The documented set-up, the stand-in beside the DLL and not running: the
 // first search starts it, waits for it and gets its files, through a folder
 // and a filter that only UTF-16 can spell.
 TEST_F(SearchTest, StartsTheStandInBesideTheLibraryAndGetsItsFiles) {
   const SearchLibrary library;
-  library.dir().Copy(HelperProgram("ZELVAN_TEST_APP", BinDir() + "..\\app\\zelvan.exe"), "zelvan.exe");
+  library.dir().Copy(StandInProgram(), "zelvan.exe");
   const ScratchDir scratch;
   const WideTree tree(scratch);
   const std::u16string dir(tree.root().begin(), tree.root().end());
@@ -269,6 +260,195 @@ TEST_F(SearchTest, StartsTheStandInBesideTheLibraryAndGetsItsFiles) {
   const std::wstring expected = tree.Path(WideTree::kNames[0]);
   EXPECT_EQ(capture.calls[0].wideNames, std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
   EXPECT_EQ(capture.calls[0].total, 1);
+}
+
+// The stand-in where a user of another script keeps it: beside the DLL in a folder the code page cannot spell, or
+// there as the registered installation. The first search starts it and gets its files.
+enum class StandInPlace { kBesideTheLibrary, kRegistered };
+
+class ForeignFolderTest : public SearchTest, public testing::WithParamInterface<StandInPlace> {};
+
+TEST_P(ForeignFolderTest, StartsTheStandInAndGetsItsFiles) {
+  ASSERT_FALSE(AnsiCanSpell(kForeignName)) << "the code page spells the folder: nothing to show";
+  const bool beside = GetParam() == StandInPlace::kBesideTheLibrary;
+  const SearchLibrary library(beside ? kForeignName : L"");
+  const ScratchDir installDir;
+  if (beside) {
+    library.dir().Copy(StandInProgram(), std::wstring(kForeignName) + L"\\zelvan.exe");
+  } else {
+    installDir.MakeDir(kForeignName);
+  }
+  const std::wstring installed =
+      beside ? std::wstring() : installDir.Copy(StandInProgram(), std::wstring(kForeignName) + L"\\search.exe");
+  std::optional<ScopedRegistryValue> installPath;
+  if (beside) {
+    installPath.emplace(kInstallKey, kInstallValue, std::nullopt);
+  } else {
+    installPath.emplace(kInstallKey, kInstallValue, installed);
+  }
+  const ScratchDir scratch;
+  const WideTree tree(scratch);
+  const std::u16string dir(tree.root().begin(), tree.root().end());
+  ResultCapture capture;
+  capture.wide = true;
+  SearchSlots slots = CapturingSlots(capture, u"notes", 30000);
+  slots.queryDir = dir.c_str();
+  slots.queryFilter = u"*\u4E2D*.txt";
+  slots.includeFiles = 1;
+  const int32_t result = library.Call(kFindW, slots);
+  CloseStartedApplication();
+
+  EXPECT_EQ(result, 2);
+  ASSERT_EQ(capture.calls.size(), 1u);
+  const std::wstring expected = tree.Path(WideTree::kNames[0]);
+  EXPECT_EQ(capture.calls[0].wideNames, std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ForeignFolderTest,
+                         testing::Values(StandInPlace::kBesideTheLibrary, StandInPlace::kRegistered),
+                         [](const testing::TestParamInfo<StandInPlace>& test) {
+                           return test.param == StandInPlace::kBesideTheLibrary ? "BesideTheLibrary" : "Registered";
+                         });
+
+// The DLL in a folder of some 300 characters with nothing beside it, and a zelvan.exe in that folder's parent, where
+// a name cut at 260 characters would point: the parent's program is never started.
+TEST_F(SearchTest, ALongFolderIsNeverTakenForItsParent) {
+  const ScratchDir probe;
+  const std::wstring parent(180 - probe.path().size(), L'p');
+  const SearchLibrary library(parent + L"\\" + std::wstring(120, L'd'));
+  ASSERT_GT(library.folder().size() + Wide(kLibraryFile).size(), 300u);
+  const std::wstring parentProgram = library.dir().Copy(PeerProgram(), parent + L"\\zelvan.exe");
+  const ScopedRegistryValue noInstallation(kInstallKey, kInstallValue, std::nullopt);
+  ResultCapture capture;
+  const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", 3000));
+
+  EXPECT_TRUE(result == 9 || result == 3) << result;
+  EXPECT_TRUE(capture.calls.empty());
+  EXPECT_EQ(LaunchCount(std::string(parentProgram.begin(), parentProgram.end())), 0);
+}
+
+// A zelvan.exe that the shell cannot start: nothing runs that could bring a window up, so the search ends at once.
+TEST_F(SearchTest, ALaunchThatStartsNothingFailsAtOnce) {
+  constexpr DWORD kTimeout = 20000;
+  const SearchLibrary library;
+  library.dir().WriteFile("zelvan.exe", "");
+  const ScopedRegistryValue noInstallation(kInstallKey, kInstallValue, std::nullopt);
+  ResultCapture capture;
+  const DWORD start = GetTickCount();
+  const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", kTimeout));
+  const DWORD took = Since(start);
+
+  EXPECT_EQ(result, 3);
+  EXPECT_LT(took, kTimeout / 4);
+  EXPECT_TRUE(capture.calls.empty());
+}
+
+// A window of this thread whose procedure searches when another thread sends it kSearchInside.
+constexpr UINT kSearchInside = WM_APP + 27;
+
+struct InsideSearch {
+  const SearchLibrary* library;
+  int32_t result = -1;
+};
+
+LRESULT CALLBACK SearchingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kSearchInside) return DefWindowProcA(window, message, wParam, lParam);
+  auto& inside = *reinterpret_cast<InsideSearch*>(lParam);
+  ResultCapture capture;
+  inside.result = inside.library->Call(kFindA, CapturingSlots(capture, "inside", 1000));
+  return 0;
+}
+
+// A search made inside a message that the thread handles while its own search waits for the window of the
+// application it launched: that launch is the one to wait for, not one to repeat.
+TEST_F(SearchTest, ASearchInsideTheWaitForALaunchDoesNotLaunchAgain) {
+  const SearchLibrary library;
+  const std::string program = library.dir().Copy(PeerProgram(), "zelvan.exe");
+  const ScopedRegistryValue noInstallation(kInstallKey, kInstallValue, std::nullopt);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = SearchingProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "SearchInsideLaunch";
+  RegisterClassA(&windowClass);
+  const UniqueWindow host(CreateWindowExA(0, "SearchInsideLaunch", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                          GetModuleHandleA(nullptr), nullptr));
+  ASSERT_TRUE(host);
+  InsideSearch inside{&library};
+  // The outer search names its endpoint once its launch has started, and then waits for the window.
+  std::thread sender([&] {
+    if (WaitForNamedEndpoint(kProgramShowsWithinMs)) {
+      SendMessageA(host.get(), kSearchInside, 0, reinterpret_cast<LPARAM>(&inside));
+    }
+  });
+  ResultCapture capture;
+  const int32_t result = library.Call(kFindA, CapturingSlots(capture, "outer", 3000));
+  sender.join();
+
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(inside.result, 3);
+  EXPECT_EQ(LaunchCount(program), 1) << "one launch attempt";
+}
+
+// The turn to launch, held by another process (test_peer, of the other architecture in the runs across
+// architectures) as a search of another host would hold it; abandoned when that process ends.
+class TurnElsewhere {
+ public:
+  TurnElsewhere() : holder_(PeerProgram(), "--hold-launch-turn") {
+    if (!WaitForWindow(nullptr, kTurnHeldTitle, kProgramShowsWithinMs)) throw std::runtime_error("no turn taken");
+  }
+  void Abandon() {
+    holder_.Kill();
+    holder_.Wait(kProgramShowsWithinMs);
+  }
+
+  // Whether a thread that does not hold it could take the turn now.
+  bool FreeForOthers() const {
+    bool free = false;
+    std::thread([&] {
+      const UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, kLaunchMutexName));
+      const DWORD waited = WaitForSingleObject(mutex.get(), 0);
+      free = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+      if (free) ReleaseMutex(mutex.get());
+    }).join();
+    return free;
+  }
+
+ private:
+  ChildProcess holder_;
+};
+
+// While another search holds the turn, a search that finds no window waits for it within its own limit and launches
+// nothing.
+TEST_F(SearchTest, ASearchWaitsForTheTurnWithinItsOwnLimit) {
+  constexpr DWORD kTimeout = 1500;
+  const SearchLibrary library;
+  const std::string program = library.dir().Copy(PeerProgram(), "zelvan.exe");
+  const TurnElsewhere held;
+  ResultCapture capture;
+  const DWORD start = GetTickCount();
+  const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", kTimeout));
+  const DWORD took = Since(start);
+
+  EXPECT_EQ(result, 3);
+  EXPECT_GT(took, kTimeout);
+  EXPECT_TRUE(capture.calls.empty());
+  EXPECT_EQ(LaunchCount(program), 0);
+}
+
+// A turn whose holder ended without handing it on is this search's all the same.
+TEST_F(SearchTest, AnAbandonedTurnIsTaken) {
+  const SearchLibrary library;
+  const std::string program = library.dir().Copy(PeerProgram(), "zelvan.exe");
+  TurnElsewhere abandoned;
+  // Kept open, so that the object outlives its holder and the search finds it abandoned.
+  const UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, kLaunchMutexName));
+  abandoned.Abandon();
+  ResultCapture capture;
+  const int32_t result = library.Call(kFindW, CapturingSlots(capture, u"query", 1500));
+
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(LaunchCount(program), 1);
+  EXPECT_TRUE(abandoned.FreeForOthers()) << "the search kept the turn";
 }
 
 // A running application is not launched again.

@@ -12,14 +12,6 @@ using Search15 = int32_t(__stdcall*)(Slot, Slot, Slot, Slot, Slot, Slot, Slot, S
 
 Slot Pointer(const void* p) { return reinterpret_cast<Slot>(p); }
 
-std::wstring Widen(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  const int length =
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()));
-  wide.resize(length);
-  return wide;
-}
-
 BOOL CALLBACK KeepOwnEndpoint(HWND window, LPARAM list) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
@@ -48,10 +40,16 @@ std::string EntryLabel(const SearchEntry& entry) {
   return entry.byOrdinal ? "ordinal" + std::to_string(entry.ordinal) : std::string(entry.name);
 }
 
-SearchLibrary::SearchLibrary() {
-  const std::string path = dir_.Copy(BinDir() + kLibraryFile, kLibraryFile);
-  module_ = LoadLibraryA(path.c_str());
-  if (!module_) throw std::runtime_error("cannot load " + path);
+SearchLibrary::SearchLibrary() : SearchLibrary(std::wstring()) {}
+
+SearchLibrary::SearchLibrary(const std::wstring& subfolder)
+    : folder_(subfolder.empty() ? Wide(dir_.path()) : dir_.MakeDir(subfolder) + L"\\") {
+  const std::wstring path = folder_ + Wide(kLibraryFile);
+  if (!CopyFileW(Wide(BinDir() + kLibraryFile).c_str(), path.c_str(), FALSE)) {
+    throw std::runtime_error("cannot copy the library");
+  }
+  module_ = LoadLibraryW(path.c_str());
+  if (!module_) throw std::runtime_error("cannot load the library's copy, error " + std::to_string(GetLastError()));
 }
 
 SearchLibrary::~SearchLibrary() { FreeLibrary(module_); }
@@ -125,7 +123,7 @@ CountedBlock::CountedBlock(int32_t referenceCount, const std::string& chars, int
 TextArgument::TextArgument(TextForm form, const char* text) : form_(form), null_(text == nullptr) {
   if (null_) return;
   ansi_ = text;
-  wide_ = Widen(ansi_);
+  wide_ = Wide(ansi_);
   counted_.emplace(ansi_);
 }
 

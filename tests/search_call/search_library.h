@@ -76,11 +76,16 @@ int32_t CallFindEx(HMODULE module, const ZelvanFindExParams* params);
 class SearchLibrary {
  public:
   SearchLibrary();
+  // The copy in a subfolder of dir() of that name, or path of subfolders
+  // (each made), which may be any the system takes.
+  explicit SearchLibrary(const std::wstring& subfolder);
   ~SearchLibrary();
   SearchLibrary(const SearchLibrary&) = delete;
   SearchLibrary& operator=(const SearchLibrary&) = delete;
 
   const ScratchDir& dir() const { return dir_; }
+  // Where the copy lies, with a trailing backslash.
+  const std::wstring& folder() const { return folder_; }
   HMODULE module() const { return module_; }
   FARPROC Export(const char* name) const;
   FARPROC Export(WORD ordinal) const;
@@ -88,6 +93,7 @@ class SearchLibrary {
 
  private:
   ScratchDir dir_;
+  std::wstring folder_;
   HMODULE module_ = nullptr;
 };
 

@@ -27,7 +27,7 @@ TEST(ExistingFileTest, FilesCountDirectoriesAndAbsentPathsDoNot) {
       {dir.path() + "a|b.exe", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsExistingFile(c.path), c.expected) << "'" << c.path << "'";
+  for (const auto& c : cases) EXPECT_EQ(IsExistingFile(Wide(c.path)), c.expected) << "'" << c.path << "'";
 }
 
 TEST(ExistingFileTest, FileHeldOpenWithoutSharingCounts) {
@@ -35,7 +35,7 @@ TEST(ExistingFileTest, FileHeldOpenWithoutSharingCounts) {
   const std::string file = dir.WriteFile("app.exe", "x");
   const UniqueKernelHandle held(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(IsExistingFile(file));
+  EXPECT_TRUE(IsExistingFile(Wide(file)));
 }
 
 }  // namespace

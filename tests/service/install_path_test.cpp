@@ -6,6 +6,7 @@
 #include "contract/search_application.h"
 #include "platform/handles.h"
 #include "service/install_path.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_registry.h"
 
 namespace zelvan::test {
@@ -23,7 +24,7 @@ class InstallPathTest : public testing::TestWithParam<ValueCase> {};
 TEST_P(InstallPathTest, ReadsOnlyPlainStrings) {
   const ValueCase& c = GetParam();
   const ScopedRegistryValue value(kInstallKey, kInstallValue, c.data, c.type);
-  EXPECT_EQ(GetInstallPath(), c.expected);
+  EXPECT_EQ(GetInstallPath(), Wide(c.expected));
 }
 
 const char kPath[] = "C:\\Program Files\\Search\\zelvan.exe";
@@ -45,7 +46,7 @@ TEST(InstallPathRawTest, ValueWithoutTerminatorIsTakenWhole) {
   ASSERT_EQ(RegSetValueExA(key.get(), kInstallValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
                            static_cast<DWORD>(bytes.size())),
             ERROR_SUCCESS);
-  EXPECT_EQ(GetInstallPath(), bytes);
+  EXPECT_EQ(GetInstallPath(), Wide(bytes));
 }
 
 }  // namespace

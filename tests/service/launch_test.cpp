@@ -4,7 +4,6 @@
 #include <string>
 
 #include "contract/search_application.h"
-#include "platform/module.h"
 #include "tests/service/launch_record.h"
 #include "tests/service/library_copy.h"
 #include "tests/support/test_registry.h"
@@ -85,7 +84,8 @@ TEST_P(LaunchTest, FindsAndStartsTheApplication) {
   EXPECT_FALSE(WaitForRecord(otherPath, 0)) << otherPath << " was started too";
   EXPECT_EQ(lstrcmpiA(record->program.c_str(), startedPath.c_str()), 0) << record->program;
   EXPECT_EQ(record->arguments, "-tray");
-  EXPECT_EQ(lstrcmpiA(record->workDir.c_str(), ExtractFileDir(startedPath).c_str()), 0) << record->workDir;
+  const std::string startedDir = startedPath.substr(0, startedPath.find_last_of('\\') + 1);
+  EXPECT_EQ(lstrcmpiA(record->workDir.c_str(), startedDir.c_str()), 0) << record->workDir;
   EXPECT_EQ(record->show, SW_SHOWNORMAL);
 }
 

@@ -4,10 +4,15 @@
 
 namespace zelvan::test {
 
-LibraryCopy::LibraryCopy(const ScratchDir& dir) {
-  const std::string path = dir.Copy(BinDir() + kLibraryFile, kLibraryFile);
-  module_ = LoadLibraryA(path.c_str());
-  if (!module_) throw std::runtime_error("cannot load " + path);
+LibraryCopy::LibraryCopy(const ScratchDir& dir) : LibraryCopy(Wide(dir.path())) {}
+
+LibraryCopy::LibraryCopy(const std::wstring& folder) {
+  const std::wstring path = folder + Wide(kLibraryFile);
+  if (!CopyFileW(Wide(BinDir() + kLibraryFile).c_str(), path.c_str(), FALSE)) {
+    throw std::runtime_error("cannot copy the library");
+  }
+  module_ = LoadLibraryW(path.c_str());
+  if (!module_) throw std::runtime_error("cannot load the library's copy, error " + std::to_string(GetLastError()));
 }
 
 LibraryCopy::~LibraryCopy() { FreeLibrary(module_); }

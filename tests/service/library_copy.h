@@ -15,6 +15,8 @@ namespace zelvan::test {
 class LibraryCopy {
  public:
   explicit LibraryCopy(const ScratchDir& dir);
+  // Into folder (with a trailing backslash), which may be any the system takes.
+  explicit LibraryCopy(const std::wstring& folder);
   ~LibraryCopy();
   LibraryCopy(const LibraryCopy&) = delete;
   LibraryCopy& operator=(const LibraryCopy&) = delete;

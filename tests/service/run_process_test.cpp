@@ -29,7 +29,7 @@ TEST_F(RunProcessTest, WaitsAndReadsTheExitCode) {
   for (const bool hidden : {true, false}) {
     DeleteFileA(RecordPath(program_).c_str());
     uint32_t exitCode = 0;
-    EXPECT_TRUE(RunProcess(program_, "alpha  beta", exitCode, kGenerousMs, hidden));
+    EXPECT_TRUE(RunProcess(Wide(program_), L"alpha  beta", exitCode, kGenerousMs, hidden));
     EXPECT_EQ(exitCode, kRecorderExitCode);
     const auto record = WaitForRecord(program_, 0);
     ASSERT_TRUE(record) << "hidden " << hidden;
@@ -43,7 +43,7 @@ TEST_F(RunProcessTest, RefusedStartIsFalseWithExitCodeZero) {
   const std::string broken = dir_.WriteFile("broken.exe", "not a program");
   for (const std::string& file : {broken, dir_.path() + "missing.exe"}) {
     uint32_t exitCode = 77;
-    EXPECT_FALSE(RunProcess(file, "", exitCode, kGenerousMs, true)) << file;
+    EXPECT_FALSE(RunProcess(Wide(file), L"", exitCode, kGenerousMs, true)) << file;
     EXPECT_EQ(exitCode, 0u) << file;
   }
 }
@@ -60,13 +60,13 @@ class LingeringRecorderTest : public RunProcessTest {
 
 TEST_F(LingeringRecorderTest, TimeOutIsFalseAndReportsStillRunning) {
   uint32_t exitCode = 0;
-  EXPECT_FALSE(RunProcess(program_, "-linger", exitCode, 300, true));
+  EXPECT_FALSE(RunProcess(Wide(program_), L"-linger", exitCode, 300, true));
   EXPECT_EQ(exitCode, STILL_ACTIVE);
 }
 
 TEST_F(LingeringRecorderTest, NoWaitReturnsWhileTheProgramRuns) {
   uint32_t exitCode = 77;
-  EXPECT_TRUE(RunProcess(program_, "-linger", exitCode, 0, true));
+  EXPECT_TRUE(RunProcess(Wide(program_), L"-linger", exitCode, 0, true));
   EXPECT_EQ(exitCode, 0u);
   // It is still waiting for the release, so it was not waited for.
   const auto record = WaitForRecord(program_, kGenerousMs);

@@ -12,24 +12,25 @@
 namespace zelvan::test {
 namespace {
 
-void RemoveTree(const std::string& dir) {
-  WIN32_FIND_DATAA entry;
-  UniqueFindHandle find(FindFirstFileA((dir + "*").c_str(), &entry));
+// Wide, so that names the code page cannot spell go too.
+void RemoveTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW entry;
+  UniqueFindHandle find(FindFirstFileW((dir + L"*").c_str(), &entry));
   if (find) {
     do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string full = dir + name;
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring full = dir + name;
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(full + "\\");
+        RemoveTree(full + L"\\");
       } else {
-        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(full.c_str());
+        SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(full.c_str());
       }
-    } while (FindNextFileA(find.get(), &entry));
+    } while (FindNextFileW(find.get(), &entry));
   }
   find.reset();
-  RemoveDirectoryA(dir.c_str());
+  RemoveDirectoryW(dir.c_str());
 }
 
 constexpr char kScratchPrefix[] = "zelvan-test-";
@@ -57,7 +58,7 @@ void RemoveFoldersOfEndedPrograms(const std::string& temp) {
     const std::string tag = entry.cFileName + sizeof kScratchPrefix - 1;  // "<id>-<start>-<n>"
     const std::string owner = tag.substr(0, tag.rfind('-'));
     if (owner == ProgramTag(std::strtoul(owner.c_str(), nullptr, 10))) continue;
-    RemoveTree(temp + entry.cFileName + "\\");
+    RemoveTree(Wide(temp + entry.cFileName + "\\"));
   } while (FindNextFileA(find.get(), &entry));
 }
 
@@ -68,6 +69,19 @@ std::string BinDir() {
   const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
   std::string path(buffer, length);
   return path.substr(0, path.find_last_of('\\') + 1);
+}
+
+std::wstring Wide(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                                  static_cast<int>(wide.size())));
+  return wide;
+}
+
+bool AnsiCanSpell(const std::wstring& name) {
+  BOOL lost = FALSE;
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr, 0, nullptr, &lost);
+  return size > 0 && !lost;
 }
 
 std::string HelperProgram(const char* variable, const std::string& builtIn) {
@@ -88,7 +102,7 @@ ScratchDir::ScratchDir() {
   }
 }
 
-ScratchDir::~ScratchDir() { RemoveTree(path_); }
+ScratchDir::~ScratchDir() { RemoveTree(Wide(path_)); }
 
 std::string ScratchDir::Copy(const std::string& source, const std::string& name) const {
   const std::string target = path_ + name;
@@ -99,6 +113,23 @@ std::string ScratchDir::Copy(const std::string& source, const std::string& name)
 std::string ScratchDir::MakeDir(const std::string& name) const {
   const std::string target = path_ + name;
   if (!CreateDirectoryA(target.c_str(), nullptr)) throw std::runtime_error("cannot create " + target);
+  return target;
+}
+
+std::wstring ScratchDir::Copy(const std::string& source, const std::wstring& name) const {
+  const std::wstring target = Wide(path_) + name;
+  if (!CopyFileW(Wide(source).c_str(), target.c_str(), FALSE)) throw std::runtime_error("cannot copy " + source);
+  return target;
+}
+
+std::wstring ScratchDir::MakeDir(const std::wstring& name) const {
+  const std::wstring target = Wide(path_) + name;
+  for (size_t cut = name.find(L'\\'); cut != std::wstring::npos; cut = name.find(L'\\', cut + 1)) {
+    CreateDirectoryW((Wide(path_) + name.substr(0, cut)).c_str(), nullptr);
+  }
+  if (!CreateDirectoryW(target.c_str(), nullptr)) {
+    throw std::runtime_error("cannot create a folder of " + std::to_string(target.size()) + " characters in " + path_);
+  }
   return target;
 }
 

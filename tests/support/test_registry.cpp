@@ -29,6 +29,17 @@ ScopedRegistryValue::ScopedRegistryValue(const std::string& key, const std::stri
   }
 }
 
+ScopedRegistryValue::ScopedRegistryValue(const std::string& key, const std::string& name, const std::wstring& text)
+    : ScopedRegistryValue(key, name, std::string()) {
+  UniqueRegistryKey handle;
+  const std::wstring wideName(name.begin(), name.end());
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_WRITE, handle.put()) != ERROR_SUCCESS ||
+      RegSetValueExW(handle.get(), wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot write HKCU\\" + key_);
+  }
+}
+
 ScopedRegistryValue::~ScopedRegistryValue() { Write(previous_); }
 
 bool ScopedRegistryValue::Write(const std::optional<Saved>& value) {

@@ -14,6 +14,8 @@ class ScopedRegistryValue {
  public:
   ScopedRegistryValue(const std::string& key, const std::string& name, std::optional<std::string> data,
                       DWORD type = REG_SZ);
+  // A REG_SZ of any script, as a wide call writes it.
+  ScopedRegistryValue(const std::string& key, const std::string& name, const std::wstring& text);
   ~ScopedRegistryValue();
   ScopedRegistryValue(const ScopedRegistryValue&) = delete;
   ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;

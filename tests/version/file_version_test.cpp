@@ -24,7 +24,7 @@ class FileVersionTextTest : public testing::TestWithParam<VersionCase> {};
 TEST_P(FileVersionTextTest, Reads) {
   const VersionCase& c = GetParam();
   const std::string file = *c.file ? test::BinDir() + c.file : std::string();
-  EXPECT_EQ(GetFileVersionText(file, c.format), c.text);
+  EXPECT_EQ(GetFileVersionText(test::Wide(file), c.format), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,6 +45,10 @@ if [ "$mode" != --demo ]; then
   need fpc have fpc
   need fpc-source test -d /usr/share/fpcsrc
   need clang-format have clang-format
+  # The Node.js package's packing and installing on this side (its tests and
+  # benchmark run Windows' own node.exe, from npm: scripts/install_node.sh).
+  need nodejs have node
+  need npm have npm
 fi
 if [ "$mode" = --bench ]; then
   need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h

@@ -10,6 +10,7 @@ work=$1 arch=$2 x86_tree=$3 x64_tree=$4
 
 "$root/scripts/install_node.sh"
 rm -rf "$work" && mkdir -p "$work/app"
+work=$(cd "$work" && pwd)
 tarball=$("$root/bindings/node/pack.sh" "$x86_tree" "$x64_tree" "$work")
 # npm on this Linux host installs for Windows only when told to: --force past
 # the package's own os and cpu, --os and --cpu for koffi's prebuilt binary.

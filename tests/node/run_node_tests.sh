@@ -22,6 +22,7 @@ for file in "$x86_tree/release/zelvanlib.dll" "$x64_tree/release/zelvanlib64.dll
 done
 
 "$root/scripts/install_node_package.sh" "$work" "$arch" "$x86_tree" "$x64_tree"
+work=$(cd "$work" && pwd)
 mkdir -p "$work/app/test"
 cp "$here"/*.js "$work/app/test/"
 

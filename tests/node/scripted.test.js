@@ -18,8 +18,9 @@ async function withPeer(script, body) {
 }
 
 // Under Wine's 64-bit dispatcher an exception the DLL catches inside itself
-// cannot reach its handler from a call on a JavaScript thread's koffi stack
-// (README: Under Wine); only koffi's worker thread is spared.
+// meets the handler of the thread's start first when koffi's stack lies above
+// the thread's own, as the main thread's synchronous stack does (README:
+// Under Wine).
 const raisesInside = (code) => code === 99 && process.arch === 'x64';
 
 // Both entries must fail the same way.

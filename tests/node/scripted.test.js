@@ -19,8 +19,7 @@ async function withPeer(script, body) {
 
 // Under Wine's 64-bit dispatcher an exception the DLL catches inside itself
 // meets the handler of the thread's start first when koffi's stack lies above
-// the thread's own, as the main thread's synchronous stack does (README:
-// Under Wine).
+// the thread's own, as searchSync's does (README: Under Wine).
 const raisesInside = (code) => code === 99 && process.arch === 'x64';
 
 // Both entries must fail the same way.
@@ -108,13 +107,13 @@ test('texts reach the application exactly and names come back exactly, lone surr
   });
 });
 
-// koffi runs a call on its worker thread on a stack of its own; Wine hands
-// the reply over on that stack.
-test('a reply of 3000 names arrives through the worker thread whole', async () => {
-  const names = Array.from({ length: 3000 }, (_, i) => `C:\\data\\folder\\file${String(i).padStart(6, '0')}.txt`);
-  await withPeer({ reply: JSON.stringify({ count: 3000, results: names.map((FileName) => ({ FileName })) }) }, async () => {
-    const answer = await zelvan.search('file', { count: 3000, timeout: 20000 });
-    assert.equal(answer.total, 3000);
+// Wine hands the reply over on the waiting thread's stack: 2.7 MB, beyond
+// what koffi's own stacks (2 MiB at most by default) carry.
+test('a reply of 60,000 names arrives whole', async () => {
+  const names = Array.from({ length: 60000 }, (_, i) => `C:\\data\\folder\\file${String(i).padStart(6, '0')}.txt`);
+  await withPeer({ reply: JSON.stringify({ count: 60000, results: names.map((FileName) => ({ FileName })) }) }, async () => {
+    const answer = await zelvan.search('file', { count: 60000, timeout: 30000 });
+    assert.equal(answer.total, 60000);
     assert.deepEqual(answer.names, names);
   });
 });

@@ -15,32 +15,21 @@ function bundledDll() {
   return path.join(__dirname, '..', name);
 }
 
-// Under Wine a reply from another process arrives on the receiving thread's
-// stack, and koffi runs an asynchronous call on a stack of its own, 128 KiB
-// unless told otherwise: a reply beyond that would never arrive. The same
-// stack as a synchronous call's carries what a thread's default stack does.
-// koffi takes this only before the process's first library is loaded.
-try {
-  const config = koffi.config();
-  if (config.async_stack_size < config.sync_stack_size) {
-    koffi.config({ ...config, async_stack_size: config.sync_stack_size });
-  }
-} catch {
-  // Another package loaded a library first: koffi keeps its settings.
-}
-
 // Anonymous types: a second copy of this package in the process, on the same
 // koffi, would clash with named ones.
 const convention = process.arch === 'ia32' ? ['__stdcall'] : [];
 const declare = (...signature) => [...convention, ...signature];
 // (userData, items, itemCount, total, reserved)
 const callbackType = koffi.pointer(koffi.proto(...declare('void', ['void *', 'void **', 'int', 'int', 'int'])));
-const paramsType = koffi.struct({
+// FindExW's structure: with its texts converted by koffi for a call on this
+// thread, or as pointers to memory that outlives the call for one on a thread
+// of its own.
+const paramsFields = (text) => ({
   cbSize: 'uint32',
-  queryStr: 'const char16_t *',
-  queryDir: 'const char16_t *',
-  excludeDir: 'const char16_t *',
-  queryFilter: 'const char16_t *',
+  queryStr: text,
+  queryDir: text,
+  excludeDir: text,
+  queryFilter: text,
   queryCount: 'int32',
   queryFrom: 'int32',
   flags: 'uint32',
@@ -49,16 +38,23 @@ const paramsType = koffi.struct({
   userData: 'void *',
   cancelEvent: 'void *',
 });
+const paramsType = koffi.struct(paramsFields('const char16_t *'));
+const threadParamsType = koffi.struct(paramsFields('void *'));
 const paramsSize = koffi.sizeof(paramsType);
 
 let kernel32;
-function events() {
+function kernel() {
   if (!kernel32) {
     const lib = koffi.load('kernel32.dll');
     kernel32 = {
-      create: lib.func(...declare('CreateEventW', 'void *', ['void *', 'int', 'int', 'void *'])),
-      set: lib.func(...declare('SetEvent', 'int', ['void *'])),
+      createEvent: lib.func(...declare('CreateEventW', 'void *', ['void *', 'int', 'int', 'void *'])),
+      setEvent: lib.func(...declare('SetEvent', 'int', ['void *'])),
+      createThread: lib.func(...declare('CreateThread', 'void *', ['void *', 'uintptr_t', 'void *', 'void *', 'uint32', 'void *'])),
+      wait: lib.func(...declare('WaitForSingleObject', 'uint32', ['void *', 'uint32'])),
+      exitCode: lib.func(...declare('GetExitCodeThread', 'int', ['void *', koffi.out(koffi.pointer('uint32'))])),
       close: lib.func(...declare('CloseHandle', 'int', ['void *'])),
+      loadLibrary: lib.func(...declare('LoadLibraryW', 'void *', ['const char16_t *'])),
+      procAddress: lib.func(...declare('GetProcAddress', 'void *', ['void *', 'const char *'])),
     };
   }
   return kernel32;
@@ -73,12 +69,17 @@ function open(dllPath) {
   } catch {
     throw new Error(`${dllPath} has no FindExW: it is older than this package`);
   }
+  // FindExW takes one pointer and returns a 32-bit value in the thread
+  // procedure's convention: it can start a thread itself. The module stays
+  // loaded for the process, as koffi's does.
+  const findExAddress = kernel().procAddress(kernel().loadLibrary(dllPath), 'FindExW');
   return {
     findEx,
+    findExAddress,
     launch: lib.func(...declare('LaunchZelvan', 'uint8', [])),
     isRunning: lib.func(...declare('IsZelvanRunning', 'uint8', [])),
     checkRequirement: lib.func(...declare('CheckRequirement', 'int', [])),
   };
 }
 
-module.exports = { koffi, bundledDll, open, callbackType, paramsSize, events };
+module.exports = { koffi, bundledDll, open, callbackType, threadParamsType, paramsSize, kernel };

@@ -1,8 +1,8 @@
 'use strict';
-// One search through FindExW, on the calling thread or on koffi's worker
-// thread: its callback, its cancel event, and their release on every path
-// once the DLL has returned.
-const { koffi, callbackType, paramsSize, events } = require('./library');
+// One search through FindExW, on the calling thread or on a thread of its
+// own: its callback, its cancel event, its memory, and their release on every
+// path once the DLL has returned.
+const { koffi, callbackType, threadParamsType, paramsSize, kernel } = require('./library');
 const { describeFind, FIND } = require('./codes');
 
 class ZelvanError extends Error {
@@ -21,9 +21,9 @@ function abortError(signal) {
 
 // The callback copies the names, which live only until it returns, and does
 // nothing else: no code of the caller's runs inside the DLL. Called from the
-// worker thread, koffi hands the call to the event loop's thread and holds
-// the worker until it has run, so the event loop's thread must never wait for
-// a search: nothing here does.
+// search's own thread, koffi hands the call to the event loop's thread and
+// holds the search thread until it has run, so the event loop's thread must
+// never wait for a search thread: nothing here does.
 function collector() {
   const delivery = { total: 0, names: [], failure: null };
   const callback = koffi.register((userData, items, itemCount, total) => {
@@ -58,50 +58,98 @@ function searchSync(dll, fields) {
 }
 
 // The cancel events of the searches still inside the DLL. When the process
-// exits they are all set, so that no worker thread is left waiting for a
+// exits they are all set, so that no search thread is left waiting for a
 // reply, or calling back, while Node tears down.
 const running = new Set();
 let exitHooked = false;
 function track(event) {
   if (!exitHooked) {
-    process.once('exit', () => running.forEach((pending) => events().set(pending)));
+    process.once('exit', () => running.forEach((pending) => kernel().setEvent(pending)));
     exitHooked = true;
   }
   running.add(event);
 }
 
+// A search runs on a thread of its own rather than on koffi's worker, whose
+// stack is koffi's: a reply from another process arrives on the waiting
+// thread's stack under Wine (koffi's 128 KiB would not carry 3000 names), and
+// Wine's 64-bit dispatch loses an exception raised on a stack that lies above
+// the thread's own. The reservation carries replies of about 150,000 names.
+const threadStackBytes = 8 * 1024 * 1024;
+const stackSizeIsReservation = 0x10000;
+const waitForever = 0xffffffff;
+
+// A text in memory of its own, every UTF-16 unit as it stands.
+function nativeText(text, owned) {
+  if (text === null) return null;
+  const units = new Uint16Array(text.length + 1);
+  for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
+  const memory = koffi.alloc('uint16_t', units.length);
+  owned.push(memory);
+  koffi.encode(memory, koffi.array('uint16_t', units.length), units);
+  return memory;
+}
+
 function search(dll, fields, signal) {
   return new Promise((resolve, reject) => {
     if (signal?.aborted) return reject(abortError(signal));
-    const kernel = events();
-    const event = kernel.create(null, 1, 0, null);
+    const k = kernel();
+    const event = k.createEvent(null, 1, 0, null);
     if (!event) return reject(new ZelvanError(FIND.FIND_FAILED, 'no cancel event could be created'));
     const { delivery, callback } = collector();
-    const abort = () => kernel.set(event);
+    const owned = [];
+    let thread = null;
+    const abort = () => k.setEvent(event);
     const release = () => {
       signal?.removeEventListener('abort', abort);
       running.delete(event);
+      if (thread) k.close(thread);
       koffi.unregister(callback);
-      kernel.close(event);
+      owned.forEach((memory) => koffi.free(memory));
+      k.close(event);
     };
+    try {
+      const params = koffi.alloc(threadParamsType, 1);
+      owned.push(params);
+      koffi.encode(params, threadParamsType, {
+        ...fields,
+        queryStr: nativeText(fields.queryStr, owned),
+        queryDir: nativeText(fields.queryDir, owned),
+        excludeDir: nativeText(fields.excludeDir, owned),
+        queryFilter: nativeText(fields.queryFilter, owned),
+        cbSize: paramsSize,
+        callback,
+        userData: null,
+        cancelEvent: event,
+      });
+      thread = k.createThread(null, threadStackBytes, dll.findExAddress, params, stackSizeIsReservation, null);
+      if (!thread) throw new Error('no thread could be started for the search');
+    } catch (error) {
+      release();
+      return reject(new ZelvanError(FIND.FIND_FAILED, error.message));
+    }
     signal?.addEventListener('abort', abort, { once: true });
     track(event);
-    const params = { ...fields, cbSize: paramsSize, callback, userData: null, cancelEvent: event };
-    try {
-      dll.findEx.async(params, (error, code) => {
-        release();
-        if (error) return reject(new ZelvanError(FIND.FIND_FAILED, error.message));
-        if (code === FIND.FIND_CANCELLED && signal?.aborted) return reject(abortError(signal));
-        try {
-          resolve(outcome(code, delivery));
-        } catch (failure) {
-          reject(failure);
-        }
-      });
-    } catch (error) {
-      // koffi refused the call (its queue of calls is full): nothing reached the DLL.
+    const finish = (error) => {
+      const code = [0];
+      const read = !error && k.exitCode(thread, code);
       release();
-      reject(new ZelvanError(FIND.FIND_FAILED, error.message));
+      if (!read) return reject(new ZelvanError(FIND.FIND_FAILED, error ? error.message : 'the search thread ended unread'));
+      if (code[0] === FIND.FIND_CANCELLED && signal?.aborted) return reject(abortError(signal));
+      try {
+        resolve(outcome(code[0], delivery));
+      } catch (failure) {
+        reject(failure);
+      }
+    };
+    try {
+      k.wait.async(thread, waitForever, finish);
+    } catch (error) {
+      // koffi's queue of calls is full: the search is cancelled before it has
+      // sent (the thread has only just started), and its end waited for here.
+      k.setEvent(event);
+      k.wait(thread, waitForever);
+      finish(error);
     }
   });
 }

@@ -31,6 +31,13 @@ export ZELVAN_TEST_APP=$(windows_path "$app_tree/app/zelvan.exe")
 export ZELVAN_TEST_PEER=$(windows_path "$app_tree/bin/test_peer.exe")
 export ZELVAN_PACKAGE_VERSION=$("$root/bindings/node/pack.sh" --version "$x86_tree")
 
+ended=$work/ended
+mkdir -p "$ended"
+export ZELVAN_TEST_ENDED_DIR=$(windows_path "$ended")
+
 cd "$work/app/test"
 [ ${#tests[@]} -gt 0 ] || tests=(*.test.js)
-ZELVAN_WINEARCH=win64 exec "$root/scripts/wine_node.sh" "$work/node-test.log" "$arch" --test --test-concurrency=1 "${tests[@]}"
+ZELVAN_WINEARCH=win64 "$root/scripts/wine_node.sh" "$work/node-test.log" "$arch" --test --test-concurrency=1 "${tests[@]}"
+for file in "${tests[@]}"; do
+  [ -f "$ended/$file.ended" ] || { echo "FAIL  $file: its process did not end normally (a crash)"; exit 1; }
+done

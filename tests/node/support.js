@@ -9,6 +9,14 @@ const path = require('node:path');
 const koffi = require('koffi');
 const zelvan = require('zelvanlib');
 
+// Wine may end a process whose thread overflowed its stack with exit code 0,
+// and node --test then counts the tests that had run as all there were: each
+// test file notes that it ended normally, and run_node_tests.sh requires the
+// note of every file.
+process.once('exit', () => {
+  fs.writeFileSync(path.join(process.env.ZELVAN_TEST_ENDED_DIR, `${path.basename(require.main.filename)}.ended`), '');
+});
+
 const dllName = process.arch === 'x64' ? 'zelvanlib64.dll' : 'zelvanlib.dll';
 const packageDll = path.join(path.dirname(require.resolve('zelvanlib')), dllName);
 

@@ -88,13 +88,15 @@ dist: build-win32 build-win64
 	cmake --install $(WIN64) --prefix dist
 
 # The SDK archive: the dist tree with the tools (zelvan-find for both
-# architectures, the stand-in application in standin/), and SHA256SUMS beside
-# it. Builds only what it ships, not the tests.
+# architectures, the stand-in application in standin/), the npm package
+# beside it, and SHA256SUMS over both. Builds only what it ships, not the
+# tests.
 PACKAGE_TARGETS := zelvanlib_release zelvanlib_import_libs zelvan-find
 package: deps $(WIN32)/CMakeCache.txt $(WIN64)/CMakeCache.txt
 	cmake --build $(WIN32) -j $(JOBS) --target $(PACKAGE_TARGETS) zelvan_app
 	cmake --build $(WIN64) -j $(JOBS) --target $(PACKAGE_TARGETS)
-# npm: the step that packs build/zelvanlib-<version>.tgz goes here, before package.sh writes SHA256SUMS.
+	rm -f build/zelvanlib-*.tgz
+	bindings/node/pack.sh $(WIN32) $(WIN64) build >/dev/null
 	scripts/package.sh
 
 clean:

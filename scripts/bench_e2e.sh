@@ -7,7 +7,8 @@
 # CALLS: the calls per small reply size (default 200; the 100,000-name size
 # runs a quarter of them); NATIVE_READ_RATE_FILE: the native reader's rate that
 # the reply-read benchmark wrote (--rate-file), for the in-DLL rate to be held
-# against.
+# against. With both trees named, each tree's run ends with the Node.js
+# package's line (scripts/bench_node.sh).
 set -euo pipefail
 scripts=$(cd "$(dirname "$0")" && pwd)
 if [ -n "${NATIVE_READ_RATE_FILE:-}" ] && [ -f "$NATIVE_READ_RATE_FILE" ]; then
@@ -23,5 +24,7 @@ for build in "$@"; do
     "$scripts/wine_prefix.sh"
     echo "== end-to-end search under Wine, $build ($(nproc) cores)"
     wine "$build/bin/e2e_bench.exe" --calls "${CALLS:-200}"
+    # The Node.js package carries both trees' DLLs: its line needs both.
+    if [ $# -eq 2 ]; then "$scripts/bench_node.sh" "$1" "$2" "$build"; fi
   )
 done

@@ -53,6 +53,10 @@ if [ "$mode" != --demo ]; then
   need pkgconf have pkg-config
   need meson have meson
   need ninja-build have ninja
+  # The Node.js package's packing and installing on this side (its tests and
+  # benchmark run Windows' own node.exe, from npm: scripts/install_node.sh).
+  need nodejs have node
+  need npm have npm
 fi
 if [ "$mode" = --bench ]; then
   need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h

@@ -14,6 +14,9 @@
 //                                  one large search in this fresh process;
 //                                  writes how far its memory peaked to FILE
 //   e2e_bench --spin PID           spins a processor until process PID ends
+//   e2e_bench --findw-median N FILE
+//                                  N FindW calls of the 0-name reply; writes
+//                                  their median (seconds) to FILE
 #include <windows.h>
 // psapi.h needs windows.h first.
 #include <psapi.h>
@@ -517,6 +520,18 @@ void StartVsRun(const zelvan::test::ScratchDir& scratch, int calls) {
       startedMedian / runMedian, startedMedian * 1e3, runMedian * 1e3, calls, Median(emptyThread) * 1e3);
 }
 
+// The C client of the Node.js package's line: FindW's median for the 0-name
+// reply in this process of its own, written to FILE in seconds.
+int FindWMedianChild(int calls, const std::string& outFile) {
+  const zelvan::test::ScratchDir scratch;
+  ServicePeer peer("--reply-file " + Quoted(scratch.WriteFile("reply_node.json", ReplyText(0))));
+  for (int i = 0; i < 3; ++i) TimeOurs(0);
+  std::vector<double> times;
+  for (int i = 0; i < calls; ++i) times.push_back(TimeOurs(0));
+  std::ofstream(outFile) << Median(times);
+  return 0;
+}
+
 // A processor-bound program of the contention run. It checks now and then
 // whether the benchmark is still there, so that it never outlives it.
 int SpinChild(DWORD parent) {
@@ -630,6 +645,7 @@ int main(int argc, char** argv) {
   try {
     if (argc == 4 && std::string(argv[1]) == "--peak-memory") return PeakMemoryChild(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--spin") return SpinChild(std::strtoul(argv[2], nullptr, 10));
+    if (argc == 4 && std::string(argv[1]) == "--findw-median") return FindWMedianChild(std::atoi(argv[2]), argv[3]);
     int calls = 200;
     if (argc == 3 && std::string(argv[1]) == "--calls") calls = std::max(1, std::atoi(argv[2]));
     const zelvan::test::ScratchDir scratch;

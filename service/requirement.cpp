@@ -24,7 +24,8 @@ bool ServiceMutexExists() {
 TVersionRec GetInstalledVersion() {
   const std::wstring path = ApplicationPath();
   if (path.empty()) return {};
-  return ParseVersion(GetFileVersionText(path, "%d.%d.%d.%d"));
+  // A file without a version block counts as 0.0.0.0, too old.
+  return GetFileVersion(path).value_or(TVersionRec{});
 }
 
 bool MeetsVersion(const std::string& versionText) {

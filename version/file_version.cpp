@@ -26,22 +26,27 @@ std::string SubstituteNumbers(const std::string& format, const unsigned (&number
 
 }  // namespace
 
-std::string GetFileVersionText(const std::wstring& fileName, const std::string& format) {
+std::optional<TVersionRec> GetFileVersion(const std::wstring& fileName) {
   const std::wstring path = fileName.empty() ? ThisModuleFileName() : fileName;
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  if (size == 0) return {};
+  if (size == 0) return std::nullopt;
   const auto block = std::make_unique<char[]>(size);
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT fixedLength = 0;
   if (!GetFileVersionInfoW(path.c_str(), 0, size, block.get()) ||
       !VerQueryValueW(block.get(), L"\\", reinterpret_cast<void**>(&fixed), &fixedLength) || fixed == nullptr ||
       fixedLength < sizeof(VS_FIXEDFILEINFO)) {
-    return {};
+    return std::nullopt;
   }
-  const unsigned numbers[4] = {HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-                               HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
-  return SubstituteNumbers(format, numbers);
+  return TVersionRec{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                     LOWORD(fixed->dwFileVersionLS)};
+}
+
+std::string GetFileVersionText(const std::wstring& fileName, const std::string& format) {
+  const std::optional<TVersionRec> version = GetFileVersion(fileName);
+  if (!version) return {};
+  return SubstituteNumbers(format, {version->Major, version->Minor, version->Release, version->Build});
 }
 
 }  // namespace zelvan

@@ -328,8 +328,8 @@ int main(int argc, char** argv) {
     const auto simd = ReadSimdjson(gPayloads[n]);
     gSpacedPayloads[n] = "{ " + gPayloads[n].substr(1);
     const auto spaced = ReadOurs(gSpacedPayloads[n]);
-    if (ours.Total != n || spaced.Total != n || spaced.Names != ours.Names || ours.Names != rapid.names ||
-        ours.Names != nlohmann.names || ours.Names != simd.names.ToVector() || rapid.total != n ||
+    if (ours.total != n || spaced.total != n || spaced.names != ours.names || ours.names != rapid.names ||
+        ours.names != nlohmann.names || ours.names != simd.names.ToVector() || rapid.total != n ||
         nlohmann.total != n || simd.total != n) {
       std::fprintf(stderr, "readers disagree on the %d-name reply\n", n);
       return 1;

@@ -9,7 +9,7 @@
 namespace zelvan {
 
 // "cmd" of a search request.
-constexpr int32_t CMD_SEARCH = 0x11001;  // 69633
+constexpr int32_t kSearchCommand = 0x11001;  // 69633
 
 // Member names of the search request and reply, in UTF-16 as the JSON values
 // hold them; matched exactly, letter case included.
@@ -36,15 +36,15 @@ constexpr char16_t kFileName[] = u"FileName";
 // looked up in it.
 constexpr char kEndpointWindowClass[] = "TPUtilWindow";
 // Title of the application's search endpoint window.
-constexpr char SERVER_WINDOW_NAME[] = "AI_Zelvan_RPC_Server";
+constexpr char kServerWindowName[] = "AI_Zelvan_RPC_Server";
 // Prefix of each search call's own endpoint name ("T" + process id + window).
 constexpr char kClientNamePrefix[] = "T";
 
 // The endpoint data message: WM_COPYDATA whose frame carries this tag.
-constexpr uint32_t COMM_DATA_TAG = 0xFF99FF;
+constexpr uint32_t kCommDataTag = 0xFF99FF;
 // Deferred delivery of a received payload, posted by an endpoint to itself
 // (WM_USER + 5).
-constexpr unsigned WM_COMMDATA = 0x0400 + 5;
+constexpr unsigned kCommDataMessage = 0x0400 + 5;
 // Longest a sender waits for the peer to take a payload; one that takes
 // longer, or answers 0, has not taken it.
 constexpr uint32_t kAcknowledgementLimitMs = 1000;
@@ -63,6 +63,6 @@ constexpr char kApplicationFileName[] = "zelvan.exe";
 constexpr char kLaunchParameters[] = " -tray";
 
 // Oldest application version this library works with.
-constexpr char REQUIRED_VERSION[] = "1.0.1.235";
+constexpr char kRequiredVersion[] = "1.0.1.235";
 
 }  // namespace zelvan

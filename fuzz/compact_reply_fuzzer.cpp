@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const json::JsonError&) {
     std::abort();
   }
-  if (compact->HasFiles != full.HasFiles || compact->Total != full.Total || compact->Names != full.Names) std::abort();
+  if (compact->hasFiles != full.hasFiles || compact->total != full.total || compact->names != full.names) std::abort();
   return 0;
 }

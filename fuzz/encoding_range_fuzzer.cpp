@@ -12,14 +12,14 @@ using namespace zelvan;
 namespace {
 
 // A byte-for-byte converter, as the system one is, without the system.
-class CopyEncoding : public TEncoding {
+class CopyEncoding : public Encoding {
  public:
   CopyEncoding() {
     singleByteOnly_ = true;
     maxBytesPerChar_ = 1;
   }
-  using TEncoding::MeasureBytes;
-  using TEncoding::MeasureChars;
+  using Encoding::MeasureBytes;
+  using Encoding::MeasureChars;
   int32_t MeasureBytes(const char*, int32_t count) const override { return count; }
   int32_t EncodeChars(const char* chars, int32_t count, uint8_t* bytes, int32_t) const override {
     std::copy_n(chars, count, bytes);
@@ -32,7 +32,7 @@ class CopyEncoding : public TEncoding {
   }
   int32_t MaxBytesFor(int32_t count) const override { return count + 1; }
   int32_t MaxCharsFor(int32_t count) const override { return count; }
-  TBytes ByteOrderMark() const override { return {}; }
+  Bytes ByteOrderMark() const override { return {}; }
 };
 
 int32_t Take(const uint8_t*& data, size_t& size) {
@@ -47,7 +47,7 @@ template <typename F>
 void Expect(F call, int32_t wantSize) {
   try {
     if (call() != wantSize) std::abort();
-  } catch (const EEncodingError&) {
+  } catch (const EncodingError&) {
   }
 }
 
@@ -57,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t index = Take(data, size), count = Take(data, size), byteIndex = Take(data, size);
   const int32_t room = Take(data, size) & 0xFFFF;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const TBytes bytes(data, data + size);
+  const Bytes bytes(data, data + size);
   const CopyEncoding encoding;
 
   Expect([&] { return encoding.MeasureBytes(text, index, count); }, count);
   Expect(
       [&] {
-        TBytes out(static_cast<size_t>(room));
+        Bytes out(static_cast<size_t>(room));
         return encoding.TextToBytes(text, index, count, out, byteIndex);
       },
       count);

@@ -19,11 +19,11 @@ SearchReply FromValue(const json::Value& reply) {
   const auto total = static_cast<int32_t>(static_cast<uint32_t>(count ? count->AsInt64() : 0));
   const json::Value* results = reply.Find(u"results");
   if (total <= 0 || !results || results->kind() != json::Kind::kArray) return expected;
-  expected.HasFiles = true;
-  expected.Total = total;
+  expected.hasFiles = true;
+  expected.total = total;
   for (const json::Value& element : results->Items()) {
     const json::Value* name = element.Find(u"FileName");
-    expected.Names.Append(!name                                 ? u""
+    expected.names.Append(!name                                 ? u""
                           : name->kind() == json::Kind::kString ? name->AsString()
                                                                 : json::WriteCompactPlain(*name));
   }
@@ -57,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const json::JsonError&) {
       readBytes = false;
     }
-    if (readBytes != read || (read && (fromBytes.HasFiles != reply.HasFiles || fromBytes.Total != reply.Total ||
-                                       fromBytes.Names != reply.Names)))
+    if (readBytes != read || (read && (fromBytes.hasFiles != reply.hasFiles || fromBytes.total != reply.total ||
+                                       fromBytes.names != reply.names)))
       std::abort();
   }
   if (!parsed) return 0;
   const SearchReply expected = FromValue(value);
-  if (reply.HasFiles != expected.HasFiles || reply.Total != expected.Total || reply.Names != expected.Names)
+  if (reply.hasFiles != expected.hasFiles || reply.total != expected.total || reply.names != expected.names)
     std::abort();
   return 0;
 }

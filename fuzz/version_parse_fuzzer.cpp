@@ -8,10 +8,10 @@
 using namespace zelvan;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const TVersionRec version = ParseVersion(std::string_view(reinterpret_cast<const char*>(data), size));
-  const TVersionRec back = Int64ToVersion(VersionToInt64(version));
-  if (back.Major != version.Major || back.Minor != version.Minor || back.Release != version.Release ||
-      back.Build != version.Build)
+  const VersionRecord version = ParseVersion(std::string_view(reinterpret_cast<const char*>(data), size));
+  const VersionRecord back = Int64ToVersion(VersionToInt64(version));
+  if (back.major != version.major || back.minor != version.minor || back.release != version.release ||
+      back.build != version.build)
     std::abort();
   if (CompareVersion(version, back) != 0) std::abort();
   return 0;

@@ -21,23 +21,23 @@ bool SameText(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TComponent::TComponent(TComponent* owner) : owner_(owner) {
+Component::Component(Component* owner) : owner_(owner) {
   if (owner_) owner_->components_.push_back(this);
 }
 
-TComponent::~TComponent() {
+Component::~Component() {
   // Each owned component takes itself out of the list as it goes.
   while (!components_.empty()) delete components_.back();
   if (owner_) std::erase(owner_->components_, this);
 }
 
-void TComponent::SetName(const std::string& name) {
+void Component::SetName(const std::string& name) {
   if (name == name_) return;
-  if (!name.empty() && !IsIdentifier(name)) throw EComponentError("''" + name + "'' is not a valid component name");
+  if (!name.empty() && !IsIdentifier(name)) throw ComponentError("''" + name + "'' is not a valid component name");
   if (owner_ && !name.empty()) {
-    for (const TComponent* sibling : owner_->components_) {
+    for (const Component* sibling : owner_->components_) {
       if (sibling != this && SameText(sibling->name_, name)) {
-        throw EComponentError("A component named " + name + " already exists");
+        throw ComponentError("A component named " + name + " already exists");
       }
     }
   }

@@ -8,31 +8,31 @@
 
 namespace zelvan {
 
-class EComponentError : public std::runtime_error {
+class ComponentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class TComponent {
+class Component {
  public:
   // With an owner, the component is owned: allocate it with new and let the
   // owner destroy it, or destroy it earlier yourself.
-  explicit TComponent(TComponent* owner);
-  virtual ~TComponent();
-  TComponent(const TComponent&) = delete;
-  TComponent& operator=(const TComponent&) = delete;
+  explicit Component(Component* owner);
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
 
-  TComponent* Owner() const { return owner_; }
-  const std::vector<TComponent*>& Components() const { return components_; }
+  Component* Owner() const { return owner_; }
+  const std::vector<Component*>& Components() const { return components_; }
   const std::string& Name() const { return name_; }
   // Accepts the empty name and identifiers (ASCII letter or underscore, then
   // letters, digits, underscores) that no other component of the owner uses,
-  // ignoring case; otherwise throws EComponentError and keeps the old name.
+  // ignoring case; otherwise throws ComponentError and keeps the old name.
   virtual void SetName(const std::string& name);
 
  private:
-  TComponent* owner_;
-  std::vector<TComponent*> components_;
+  Component* owner_;
+  std::vector<Component*> components_;
   std::string name_;
 };
 

@@ -7,15 +7,15 @@
 
 namespace zelvan {
 
-struct TCommReceiver {
-  std::string FromName;
-  TBytes Payload;
+struct CommReceiver {
+  std::string fromName;
+  Bytes payload;
 };
 
-// Bound to the endpoint's OnData: keeps the latest payload and its sender.
-inline void ReceiverOnData(TCommReceiver& receiver, std::string from, TBytes buf) {
-  receiver.FromName = std::move(from);
-  receiver.Payload = std::move(buf);
+// Bound to the endpoint's onData: keeps the latest payload and its sender.
+inline void ReceiverOnData(CommReceiver& receiver, std::string from, Bytes buf) {
+  receiver.fromName = std::move(from);
+  receiver.payload = std::move(buf);
 }
 
 }  // namespace zelvan

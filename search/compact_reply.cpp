@@ -22,25 +22,25 @@ class CompactReader {
     SearchReply reply;
     int64_t count = 0;
     if (!Take("{\"count\":") || !Count(count) || !Take(",\"results\":[")) return std::nullopt;
-    reply.Total = static_cast<int32_t>(static_cast<uint32_t>(count));
+    reply.total = static_cast<int32_t>(static_cast<uint32_t>(count));
     // No files: the full reader still has the rest of the text to judge.
-    if (reply.Total <= 0) return std::nullopt;
+    if (reply.total <= 0) return std::nullopt;
     const size_t textSize = end_ - begin_;
-    reply.Names.Reserve(std::min<size_t>(reply.Total, textSize / 16), textSize);
+    reply.names.Reserve(std::min<size_t>(reply.total, textSize / 16), textSize);
     if (!Take("]}")) {
       do {
         if (!Take("{\"FileName\":\"")) return std::nullopt;
-        reply.Names.Append();
+        reply.names.Append();
         // The opening quote's place counts, as the full reader counts it.
-        char16_t* const room = reply.Names.LastRoom(end_ - p_ + 1);
+        char16_t* const room = reply.names.LastRoom(end_ - p_ + 1);
         const char16_t* const end = String(room);
         if (!end || !Take("}")) return std::nullopt;
-        reply.Names.KeepLast(end - room);
+        reply.names.KeepLast(end - room);
       } while (Take(","));
       if (!Take("]}")) return std::nullopt;
     }
     if (p_ != end_) return std::nullopt;
-    reply.HasFiles = true;
+    reply.hasFiles = true;
     return reply;
   }
 

@@ -16,11 +16,11 @@ struct CallbackFailed : std::exception {
 
 // The reply a payload holds, read as its 8-bit text (an empty payload reads
 // as no files). Raises the reader's failure for a rejected reply.
-SearchReply ReadReplyPayload(const TBytes& payload);
+SearchReply ReadReplyPayload(const Bytes& payload);
 
 // Reads the received payload (an empty payload reads as no files) and calls
 // the callback once. Raises the reader's failure for a rejected reply (the
 // callback is then not called) and CallbackFailed.
-void DeliverResults(TBytes payload, const SearchArguments& arguments);
+void DeliverResults(Bytes payload, const SearchArguments& arguments);
 
 }  // namespace zelvan

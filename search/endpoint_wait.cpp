@@ -60,7 +60,7 @@ LONGLONG TicksPerSecond() {
 }
 
 // The one loop of every wait: done() or object ends it.
-bool Wait(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done,
+bool Wait(Endpoint& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done,
           HANDLE object) {
   const LONGLONG peekUntil = Ticks() + TicksPerSecond() * kPeekFirstMicroseconds / 1000000;
   for (;;) {
@@ -97,11 +97,11 @@ void ThrowIfCancelled(const TimeLimit& limit) {
   }
 }
 
-bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
+bool WaitOnEndpoint(Endpoint& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done) {
   return Wait(endpoint, limit, pollMs, done, nullptr);
 }
 
-bool WaitForObjectOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, HANDLE object) {
+bool WaitForObjectOnEndpoint(Endpoint& endpoint, const TimeLimit& limit, HANDLE object) {
   const auto onlyTheObject = [] { return false; };
   return Wait(endpoint, limit, kNoPolling, onlyTheObject, object);
 }

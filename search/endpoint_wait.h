@@ -43,10 +43,10 @@ void ThrowIfCancelled(const TimeLimit& limit);
 // message comes, or pollMs at most for a done() that turns true without one.
 // Raises SearchCancelled when the limit's event wakes the sleep, and
 // std::system_error when it cannot be waited on.
-bool WaitOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done);
+bool WaitOnEndpoint(Endpoint& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done);
 
 // The same wait, ended by object's signal instead: true when it came within
 // the limit. A mutex is then the thread's, an abandoned one included.
-bool WaitForObjectOnEndpoint(TCommunicator& endpoint, const TimeLimit& limit, HANDLE object);
+bool WaitForObjectOnEndpoint(Endpoint& endpoint, const TimeLimit& limit, HANDLE object);
 
 }  // namespace zelvan

@@ -9,7 +9,7 @@ thread_local bool turnOnThisThread = false;
 
 }  // namespace
 
-LaunchTurn::LaunchTurn(TCommunicator& endpoint, const TimeLimit& limit)
+LaunchTurn::LaunchTurn(Endpoint& endpoint, const TimeLimit& limit)
     : mutex_(CreateMutexW(nullptr, FALSE, kLaunchMutexName)) {
   // Without the object (its name taken by another kind of object, for one)
   // searches launch as they find no window, each on its own.

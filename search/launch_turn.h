@@ -17,7 +17,7 @@ constexpr wchar_t kLaunchMutexName[] = L"Local\\zelvanlib-launch";
 class LaunchTurn {
  public:
   // Waits for the turn within the limit, as the search's other waits do.
-  LaunchTurn(TCommunicator& endpoint, const TimeLimit& limit);
+  LaunchTurn(Endpoint& endpoint, const TimeLimit& limit);
   // Hands the turn on.
   ~LaunchTurn();
   LaunchTurn(const LaunchTurn&) = delete;

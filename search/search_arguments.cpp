@@ -14,22 +14,22 @@ uint32_t FlagBits(ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSens
 SearchArguments MakeSearchArguments(SearchTexts texts, int32_t count, int32_t from, uint32_t flags,
                                     TFindCallback callback, void* userData, uint32_t timeout, bool wideResults,
                                     void* cancelEvent) {
-  return {.Request = {.QueryStr = std::move(texts.Query),
-                      .QueryDir = std::move(texts.Dir),
-                      .ExcludeDir = std::move(texts.Exclude),
-                      .QueryFilter = std::move(texts.Filter),
-                      .QueryCount = count,
-                      .QueryFrom = from,
-                      .SpaceOr = (flags & ZELVAN_FIND_SPACE_OR) != 0,
-                      .WholeWords = (flags & ZELVAN_FIND_WHOLE_WORDS) != 0,
-                      .CaseSensitive = (flags & ZELVAN_FIND_CASE_SENSITIVE) != 0,
-                      .IncludeDir = (flags & ZELVAN_FIND_INCLUDE_DIR) != 0,
-                      .IncludeFiles = (flags & ZELVAN_FIND_INCLUDE_FILES) != 0},
-          .Callback = callback,
-          .UserData = userData,
-          .Timeout = timeout,
-          .WideResults = wideResults,
-          .CancelEvent = cancelEvent};
+  return {.request = {.queryStr = std::move(texts.query),
+                      .queryDir = std::move(texts.dir),
+                      .excludeDir = std::move(texts.exclude),
+                      .queryFilter = std::move(texts.filter),
+                      .queryCount = count,
+                      .queryFrom = from,
+                      .spaceOr = (flags & ZELVAN_FIND_SPACE_OR) != 0,
+                      .wholeWords = (flags & ZELVAN_FIND_WHOLE_WORDS) != 0,
+                      .caseSensitive = (flags & ZELVAN_FIND_CASE_SENSITIVE) != 0,
+                      .includeDir = (flags & ZELVAN_FIND_INCLUDE_DIR) != 0,
+                      .includeFiles = (flags & ZELVAN_FIND_INCLUDE_FILES) != 0},
+          .callback = callback,
+          .userData = userData,
+          .timeout = timeout,
+          .wideResults = wideResults,
+          .cancelEvent = cancelEvent};
 }
 
 }  // namespace zelvan

@@ -11,17 +11,17 @@ namespace zelvan {
 
 // What a search asks for, and how it answers the host.
 struct SearchArguments {
-  SearchRequest Request;
-  TFindCallback Callback = nullptr;
-  void* UserData = nullptr;
-  uint32_t Timeout = 0;  // milliseconds, for the application's window and its reply together
-  bool WideResults = false;
-  void* CancelEvent = nullptr;  // the host's, ends every wait when signalled; null: none
+  SearchRequest request;
+  TFindCallback callback = nullptr;
+  void* userData = nullptr;
+  uint32_t timeout = 0;  // milliseconds, for the application's window and its reply together
+  bool wideResults = false;
+  void* cancelEvent = nullptr;  // the host's, ends every wait when signalled; null: none
 };
 
 // The host's four texts, already UTF-16.
 struct SearchTexts {
-  std::u16string Query, Dir, Exclude, Filter;
+  std::u16string query, dir, exclude, filter;
 };
 
 // The five booleans of the older exports as ZELVAN_FIND_ bits; only the low

@@ -20,9 +20,9 @@ namespace {
 constexpr DWORD kWindowPollMs = 10;
 
 // The name is how the application addresses its reply.
-void NameEndpoint(TCommunicator& endpoint) { endpoint.SetName(EndpointName(endpoint.Handle())); }
+void NameEndpoint(Endpoint& endpoint) { endpoint.SetName(EndpointName(endpoint.Handle())); }
 
-bool ApplicationPresent(TCommunicator& endpoint) { return endpoint.IsPeerPresent(SERVER_WINDOW_NAME); }
+bool ApplicationPresent(Endpoint& endpoint) { return endpoint.IsPeerPresent(kServerWindowName); }
 
 enum class Reach {
   kPresent,       // the application's window was there
@@ -32,14 +32,14 @@ enum class Reach {
 };
 
 // Waits for the window of an application that is coming up.
-bool WaitForApplication(TCommunicator& endpoint, const TimeLimit& limit) {
+bool WaitForApplication(Endpoint& endpoint, const TimeLimit& limit) {
   // Named while the application comes up, as a present one finds it named.
   NameEndpoint(endpoint);
   return WaitOnEndpoint(endpoint, limit, kWindowPollMs, [&endpoint] { return ApplicationPresent(endpoint); });
 }
 
 // Launches the application on this call's turn and waits for its window.
-Reach Launch(TCommunicator& endpoint, const TimeLimit& limit) {
+Reach Launch(Endpoint& endpoint, const TimeLimit& limit) {
   switch (LaunchZelvan()) {
     case LaunchResult::kNotFound:
       return Reach::kNotInstalled;
@@ -57,7 +57,7 @@ Reach Launch(TCommunicator& endpoint, const TimeLimit& limit) {
 // finds none waits for its turn to launch (until the window is up or the
 // turn's limit is reached, no other call launches), and looks again once its
 // turn has come: the call before it may have brought the window up.
-Reach ReachApplication(TCommunicator& endpoint, const TimeLimit& limit) {
+Reach ReachApplication(Endpoint& endpoint, const TimeLimit& limit) {
   if (ApplicationPresent(endpoint)) return Reach::kPresent;
   const LaunchTurn turn(endpoint, limit);
   if (!turn.held()) return Reach::kUnreached;
@@ -71,21 +71,21 @@ int32_t Search(const SearchArguments& arguments) {
   // Taken before a launch: the launched application's start, and the wait
   // for another call's, count against the host's time limit like a slow
   // acknowledgement does.
-  const TimeLimit limit{GetTickCount(), arguments.Timeout, arguments.CancelEvent};
+  const TimeLimit limit{GetTickCount(), arguments.timeout, arguments.cancelEvent};
   // Cancelled before it began: no window, no launch, nothing sent.
   ThrowIfCancelled(limit);
-  TCommReceiver receiver;
-  TCommunicator endpoint;
+  CommReceiver receiver;
+  Endpoint endpoint;
   // The first payload to arrive is the reply, whichever window sent it: a
   // WM_COPYDATA names its sender only by a wParam the sender chooses, so no
   // check of it could keep another program of the desktop out.
-  endpoint.OnData = [&receiver](TCommunicator&, std::string from, TBytes buf) {
+  endpoint.onData = [&receiver](Endpoint&, std::string from, Bytes buf) {
     ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
   const Reach reach = ReachApplication(endpoint, limit);
   const bool reached = reach == Reach::kPresent || reach == Reach::kLaunched;
   if (reached && endpoint.Name().empty()) NameEndpoint(endpoint);
-  const bool sent = reached && endpoint.SendText(SERVER_WINDOW_NAME, WriteSearchRequest(arguments.Request));
+  const bool sent = reached && endpoint.SendText(kServerWindowName, WriteSearchRequest(arguments.request));
   // The acknowledgement cannot be cut short: a cancel during it ends the
   // search as soon as the send returns, in the reply wait's first sleep, or
   // here when nothing went out.
@@ -98,7 +98,7 @@ int32_t Search(const SearchArguments& arguments) {
   // Nor is a reply (or a time-out) that came as the event was signalled
   // handed on: once the search has seen it, the host hears nothing more.
   ThrowIfCancelled(limit);
-  DeliverResults(std::move(receiver.Payload), arguments);
+  DeliverResults(std::move(receiver.payload), arguments);
   if (!replied) return FIND_TIMEOUT;
   return reach == Reach::kLaunched ? FIND_SERVER_STARTED : FIND_OK;
 }

@@ -68,9 +68,9 @@ class ReplySink {
     SearchReply reply;
     const auto total = static_cast<int32_t>(static_cast<uint32_t>(count_));
     if (hasList_ && total > 0) {
-      reply.HasFiles = true;
-      reply.Total = total;
-      reply.Names = std::move(names_);
+      reply.hasFiles = true;
+      reply.total = total;
+      reply.names = std::move(names_);
     }
     return reply;
   }
@@ -223,18 +223,18 @@ std::vector<std::u16string> NameList::ToVector() const {
 
 std::string WriteSearchRequest(const SearchRequest& r) {
   json::Value request;
-  request.Add(member::kCmd, CMD_SEARCH);
-  request.Add(member::kSpaceOr, r.SpaceOr);
-  request.Add(member::kQueryFrom, r.QueryFrom);
-  request.Add(member::kQueryCount, r.QueryCount);
-  request.Add(member::kExcludeDir, r.ExcludeDir);
-  request.Add(member::kCaseSensitive, r.CaseSensitive);
-  request.Add(member::kIncludeFiles, r.IncludeFiles);
-  request.Add(member::kQueryStr, r.QueryStr);
-  request.Add(member::kQueryDir, r.QueryDir);
-  request.Add(member::kIncludeDir, r.IncludeDir);
-  request.Add(member::kQueryFilter, r.QueryFilter);
-  request.Add(member::kWholeWords, r.WholeWords);
+  request.Add(member::kCmd, kSearchCommand);
+  request.Add(member::kSpaceOr, r.spaceOr);
+  request.Add(member::kQueryFrom, r.queryFrom);
+  request.Add(member::kQueryCount, r.queryCount);
+  request.Add(member::kExcludeDir, r.excludeDir);
+  request.Add(member::kCaseSensitive, r.caseSensitive);
+  request.Add(member::kIncludeFiles, r.includeFiles);
+  request.Add(member::kQueryStr, r.queryStr);
+  request.Add(member::kQueryDir, r.queryDir);
+  request.Add(member::kIncludeDir, r.includeDir);
+  request.Add(member::kQueryFilter, r.queryFilter);
+  request.Add(member::kWholeWords, r.wholeWords);
   return json::WriteCompact(request);
 }
 

@@ -93,9 +93,9 @@ class NameList {
 };
 
 struct SearchReply {
-  bool HasFiles = false;  // false: no files at all, and Total is 0
-  int32_t Total = 0;      // the service's total number of matches
-  NameList Names;         // one per element of "results"; may be empty
+  bool hasFiles = false;  // false: no files at all, and total is 0
+  int32_t total = 0;      // the service's total number of matches
+  NameList names;         // one per element of "results"; may be empty
 };
 
 }  // namespace zelvan

@@ -10,9 +10,9 @@ namespace zelvan {
 // every UTF-16 unit of the host's text (lone surrogates included), the
 // fields in the order of the exports' parameters.
 struct SearchRequest {
-  std::u16string QueryStr, QueryDir, ExcludeDir, QueryFilter;
-  int32_t QueryCount = 0, QueryFrom = 0;
-  bool SpaceOr = false, WholeWords = false, CaseSensitive = false, IncludeDir = false, IncludeFiles = false;
+  std::u16string queryStr, queryDir, excludeDir, queryFilter;
+  int32_t queryCount = 0, queryFrom = 0;
+  bool spaceOr = false, wholeWords = false, caseSensitive = false, includeDir = false, includeFiles = false;
 };
 
 }  // namespace zelvan

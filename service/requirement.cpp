@@ -21,11 +21,11 @@ bool ServiceMutexExists() {
 
 }  // namespace
 
-TVersionRec GetInstalledVersion() {
+VersionRecord GetInstalledVersion() {
   const std::wstring path = ApplicationPath();
   if (path.empty()) return {};
   // A file without a version block counts as 0.0.0.0, too old.
-  return GetFileVersion(path).value_or(TVersionRec{});
+  return GetFileVersion(path).value_or(VersionRecord{});
 }
 
 bool MeetsVersion(const std::string& versionText) {
@@ -36,7 +36,7 @@ int32_t CheckRequirement() {
   if (IsZelvanRunning()) return ServiceMutexExists() ? REQ_READY : REQ_NO_SERVICE_MUTEX;
   // The program a launch would start is the one that has to be recent enough.
   if (ApplicationPath().empty()) return REQ_NOT_INSTALLED;
-  return MeetsVersion(REQUIRED_VERSION) ? REQ_INSTALLED : REQ_TOO_OLD;
+  return MeetsVersion(kRequiredVersion) ? REQ_INSTALLED : REQ_TOO_OLD;
 }
 
 }  // namespace zelvan

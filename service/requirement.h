@@ -11,7 +11,7 @@ namespace zelvan {
 
 // The file version of the executable LaunchZelvan would start; 0.0.0.0 when
 // there is none or it carries no version block.
-TVersionRec GetInstalledVersion();
+VersionRecord GetInstalledVersion();
 
 // The installed version is at least versionText.
 bool MeetsVersion(const std::string& versionText);

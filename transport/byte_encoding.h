@@ -8,19 +8,19 @@
 
 namespace zelvan {
 
-using TBytes = std::vector<uint8_t>;
-using TCharArray = std::vector<char>;
+using Bytes = std::vector<uint8_t>;
+using CharArray = std::vector<char>;
 
-class EEncodingError : public std::runtime_error {
+class EncodingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // Character positions count from 1, byte positions from 0. The range forms
 // check every argument before anything is copied.
-class TEncoding {
+class Encoding {
  public:
-  virtual ~TEncoding() = default;
+  virtual ~Encoding() = default;
 
   bool SingleByteOnly() const { return singleByteOnly_; }
   int32_t MaxBytesPerChar() const { return maxBytesPerChar_; }
@@ -33,20 +33,20 @@ class TEncoding {
   virtual int32_t DecodeBytes(const uint8_t* bytes, int32_t byteCount, char* chars, int32_t charRoom) const = 0;
   virtual int32_t MaxBytesFor(int32_t charCount) const = 0;
   virtual int32_t MaxCharsFor(int32_t byteCount) const = 0;
-  virtual TBytes ByteOrderMark() const = 0;
+  virtual Bytes ByteOrderMark() const = 0;
 
   int32_t MeasureBytes(const std::string& text) const;
   int32_t MeasureBytes(const std::string& text, int32_t charIndex, int32_t charCount) const;
-  TBytes TextToBytes(const std::string& text) const;
+  Bytes TextToBytes(const std::string& text) const;
   // Writes into bytes in place, never resizing it; returns the bytes written.
-  int32_t TextToBytes(const std::string& text, int32_t charIndex, int32_t charCount, TBytes& bytes,
+  int32_t TextToBytes(const std::string& text, int32_t charIndex, int32_t charCount, Bytes& bytes,
                       int32_t byteIndex) const;
 
-  int32_t MeasureChars(const TBytes& bytes, int32_t byteIndex, int32_t byteCount) const;
-  TCharArray DecodeToChars(const TBytes& bytes, int32_t byteIndex, int32_t byteCount) const;
+  int32_t MeasureChars(const Bytes& bytes, int32_t byteIndex, int32_t byteCount) const;
+  CharArray DecodeToChars(const Bytes& bytes, int32_t byteIndex, int32_t byteCount) const;
   // Zero bytes become zero characters of the text.
-  std::string BytesToText(const TBytes& bytes) const;
-  std::string BytesToText(const TBytes& bytes, int32_t byteIndex, int32_t byteCount) const;
+  std::string BytesToText(const Bytes& bytes) const;
+  std::string BytesToText(const Bytes& bytes, int32_t byteIndex, int32_t byteCount) const;
 
  protected:
   bool singleByteOnly_ = false;

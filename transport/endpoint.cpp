@@ -27,7 +27,7 @@ std::string TitleOf(HWND window) {
 
 }  // namespace
 
-TCommunicator::TCommunicator() : window_(*this) {
+Endpoint::Endpoint() : window_(*this) {
   char className[kTitleBuffer];
   const int length = GetClassNameA(Handle(), className, kTitleBuffer);
   peerClass_.assign(className, length > 0 ? length : 0);
@@ -36,9 +36,9 @@ TCommunicator::TCommunicator() : window_(*this) {
   LetCopyDataIn(Handle());
 }
 
-TCommunicator::~TCommunicator() = default;
+Endpoint::~Endpoint() = default;
 
-void TCommunicator::SetName(const std::string& name) {
+void Endpoint::SetName(const std::string& name) {
   name_ = name;
   SetWindowTextA(Handle(), name_.c_str());
 }
@@ -47,16 +47,16 @@ void TCommunicator::SetName(const std::string& name) {
 // whether it exists could be outdated just as soon, and costs a round trip to
 // the window manager's server. A window gone before the send fails the send,
 // unless another window has its name by then.
-bool TCommunicator::IsPeerPresent(const std::string& name) const {
+bool Endpoint::IsPeerPresent(const std::string& name) const {
   found_ = FindWindowA(peerClass_.c_str(), name.c_str());
   foundName_ = name;
   return found_ != nullptr;
 }
 
-bool TCommunicator::SendBuffer(const std::string& name, const void* data, uint32_t size) {
+bool Endpoint::SendBuffer(const std::string& name, const void* data, uint32_t size) {
   const HWND found = std::exchange(found_, nullptr);
   if (name.empty()) return false;
-  COPYDATASTRUCT frame{COMM_DATA_TAG, size, const_cast<void*>(data)};
+  COPYDATASTRUCT frame{kCommDataTag, size, const_cast<void*>(data)};
   const auto send = [&](HWND peer) {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutW(peer, WM_COPYDATA, reinterpret_cast<WPARAM>(Handle()), reinterpret_cast<LPARAM>(&frame),
@@ -73,28 +73,28 @@ bool TCommunicator::SendBuffer(const std::string& name, const void* data, uint32
   return peer && send(peer);
 }
 
-bool TCommunicator::SendText(const std::string& name, std::string_view text) {
+bool Endpoint::SendText(const std::string& name, std::string_view text) {
   return SendBuffer(name, text.empty() ? nullptr : text.data(), static_cast<uint32_t>(text.size()));
 }
 
-bool TCommunicator::Dispatch(const MSG& msg) {
+bool Endpoint::Dispatch(const MSG& msg) {
   const uint64_t before = taken_;
   DispatchMessageA(&msg);
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   return taken_ != before;
 }
 
-bool TCommunicator::Delivered() {
+bool Endpoint::Delivered() {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   return delivered_;
 }
 
-LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT Endpoint::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
     case WM_COPYDATA:
       if (!lParam) return 0;  // no frame at all
       return Receive(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    case WM_COMMDATA:
+    case kCommDataMessage:
       // Sent or posted alike, the key alone decides: any program can post
       // this message too, so a send with a live key is no further risk.
       // Delivered() tells a waiting search however it came.
@@ -106,37 +106,37 @@ LRESULT TCommunicator::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
 
 // Copies the payload out at once and answers, so that the sender is released
 // before anything else is done with the data.
-LRESULT TCommunicator::Receive(HWND sender, const COPYDATASTRUCT& frame) noexcept {
-  if (frame.dwData != COMM_DATA_TAG) return 1;  // acknowledged and dropped
+LRESULT Endpoint::Receive(HWND sender, const COPYDATASTRUCT& frame) noexcept {
+  if (frame.dwData != kCommDataTag) return 1;  // acknowledged and dropped
   const uint32_t length = frame.cbData;
   if (length > 0 && !frame.lpData) return 0;
   WPARAM key = 0;
   try {
     // Unlike an acknowledgement, 0 tells the sender the payload was not taken.
     const auto* data = static_cast<const uint8_t*>(frame.lpData);
-    auto record = std::make_unique<CommRecord>(CommRecord{sender, length > 0 ? TBytes(data, data + length) : TBytes()});
+    auto record = std::make_unique<CommRecord>(CommRecord{sender, length > 0 ? Bytes(data, data + length) : Bytes()});
     key = reinterpret_cast<WPARAM>(record.get());
     outstanding_.emplace(key, std::move(record));
   } catch (...) {
     return 0;
   }
-  if (!PostMessageA(Handle(), WM_COMMDATA, key, 0)) {
+  if (!PostMessageA(Handle(), kCommDataMessage, key, 0)) {
     outstanding_.erase(key);
     return 0;
   }
   return 1;
 }
 
-void TCommunicator::Deliver(WPARAM key) noexcept {
+void Endpoint::Deliver(WPARAM key) noexcept {
   const auto found = outstanding_.find(key);
   if (found == outstanding_.end()) return;  // not ours: ignored, never dereferenced
   const std::unique_ptr<CommRecord> record = std::move(found->second);
   outstanding_.erase(found);
   ++taken_;
-  if (!OnData) return;
+  if (!onData) return;
   try {
     // The payload moves on as Buf: a large reply is not copied again.
-    OnData(*this, TitleOf(record->sender), std::move(record->payload));
+    onData(*this, TitleOf(record->sender), std::move(record->payload));
   } catch (...) {
     // Kept for Dispatch or Delivered: no exception may unwind through the
     // system's dispatch.

@@ -26,7 +26,7 @@ std::string SubstituteNumbers(const std::string& format, const unsigned (&number
 
 }  // namespace
 
-std::optional<TVersionRec> GetFileVersion(const std::wstring& fileName) {
+std::optional<VersionRecord> GetFileVersion(const std::wstring& fileName) {
   const std::wstring path = fileName.empty() ? ThisModuleFileName() : fileName;
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
@@ -39,14 +39,14 @@ std::optional<TVersionRec> GetFileVersion(const std::wstring& fileName) {
       fixedLength < sizeof(VS_FIXEDFILEINFO)) {
     return std::nullopt;
   }
-  return TVersionRec{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+  return VersionRecord{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
                      LOWORD(fixed->dwFileVersionLS)};
 }
 
 std::string GetFileVersionText(const std::wstring& fileName, const std::string& format) {
-  const std::optional<TVersionRec> version = GetFileVersion(fileName);
+  const std::optional<VersionRecord> version = GetFileVersion(fileName);
   if (!version) return {};
-  return SubstituteNumbers(format, {version->Major, version->Minor, version->Release, version->Build});
+  return SubstituteNumbers(format, {version->major, version->minor, version->release, version->build});
 }
 
 }  // namespace zelvan

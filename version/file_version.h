@@ -11,7 +11,7 @@ namespace zelvan {
 // The four file-version numbers of the block's fixed part; none when the
 // file has no readable version block. An empty fileName means this library's
 // own file; a fileName is UTF-16, as the system names files.
-std::optional<TVersionRec> GetFileVersion(const std::wstring& fileName);
+std::optional<VersionRecord> GetFileVersion(const std::wstring& fileName);
 
 // The same as text: each "%d" of format takes the next of the four numbers
 // (major, minor, release, build). Empty text when the file has no readable

@@ -31,19 +31,19 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 }  // namespace
 
-int64_t VersionToInt64(TVersionRec v) {
+int64_t VersionToInt64(VersionRecord v) {
   const uint64_t bits =
-      (uint64_t{v.Major} << 48) | (uint64_t{v.Minor} << 32) | (uint64_t{v.Release} << 16) | uint64_t{v.Build};
+      (uint64_t{v.major} << 48) | (uint64_t{v.minor} << 32) | (uint64_t{v.release} << 16) | uint64_t{v.build};
   return static_cast<int64_t>(bits);
 }
 
-TVersionRec Int64ToVersion(int64_t value) {
+VersionRecord Int64ToVersion(int64_t value) {
   const auto bits = static_cast<uint64_t>(value);
   return {static_cast<uint16_t>(bits >> 48), static_cast<uint16_t>(bits >> 32), static_cast<uint16_t>(bits >> 16),
           static_cast<uint16_t>(bits)};
 }
 
-int32_t CompareVersion(TVersionRec a, TVersionRec b) {
+int32_t CompareVersion(VersionRecord a, VersionRecord b) {
   const int64_t x = VersionToInt64(a);
   const int64_t y = VersionToInt64(b);
   return x == y ? 0 : (x > y ? 1 : -1);
@@ -51,7 +51,7 @@ int32_t CompareVersion(TVersionRec a, TVersionRec b) {
 
 bool TryParseInt32(std::string_view text, int32_t& value) { return ParseIntegerText(text, value); }
 
-TVersionRec ParseVersion(std::string_view text) {
+VersionRecord ParseVersion(std::string_view text) {
   std::string replaced;
   replaced.reserve(text.size() * 2);
   for (char c : text) {

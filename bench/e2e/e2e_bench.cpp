@@ -61,11 +61,11 @@ constexpr wchar_t kFilter[] = L"*.txt";
 
 std::string RequestText() {
   zelvan::SearchRequest p;
-  p.QueryStr = u"file";
-  p.QueryDir = u"C:\\data";
-  p.QueryFilter = u"*.txt";
-  p.QueryCount = kLargeReply;
-  p.IncludeFiles = true;
+  p.queryStr = u"file";
+  p.queryDir = u"C:\\data";
+  p.queryFilter = u"*.txt";
+  p.queryCount = kLargeReply;
+  p.includeFiles = true;
   return zelvan::WriteSearchRequest(p);
 }
 

@@ -21,27 +21,27 @@ std::u16string Wide(const wchar_t* text) {
 // The benchmark's service is always up, so there is nothing to launch.
 int Search(const zelvan::SearchArguments& arguments) {
   int result = FIND_OK;
-  zelvan::TCommReceiver receiver;
-  zelvan::TCommunicator endpoint;
-  if (!endpoint.IsPeerPresent(zelvan::SERVER_WINDOW_NAME)) return FIND_SEND_FAILED;
+  zelvan::CommReceiver receiver;
+  zelvan::Endpoint endpoint;
+  if (!endpoint.IsPeerPresent(zelvan::kServerWindowName)) return FIND_SEND_FAILED;
   endpoint.SetName(zelvan::EndpointName(endpoint.Handle()));
-  endpoint.OnData = [&receiver](zelvan::TCommunicator&, std::string from, zelvan::TBytes buf) {
+  endpoint.onData = [&receiver](zelvan::Endpoint&, std::string from, zelvan::Bytes buf) {
     zelvan::ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
   const DWORD start = GetTickCount();
-  if (!endpoint.SendText(zelvan::SERVER_WINDOW_NAME,
-                         zelvan::WriteSearchRequest(arguments.Request))) {
+  if (!endpoint.SendText(zelvan::kServerWindowName,
+                         zelvan::WriteSearchRequest(arguments.request))) {
     return FIND_SEND_FAILED;
   }
   for (;;) {
     MSG message;
     if (PeekMessageA(&message, endpoint.Handle(), 0, 0, PM_REMOVE) && endpoint.Dispatch(message)) break;
-    if (GetTickCount() - start > arguments.Timeout) {
+    if (GetTickCount() - start > arguments.timeout) {
       result = FIND_TIMEOUT;
       break;
     }
   }
-  zelvan::DeliverResults(std::move(receiver.Payload), arguments);
+  zelvan::DeliverResults(std::move(receiver.payload), arguments);
   return result;
 }
 

@@ -55,7 +55,7 @@ void PrintReadRate(size_t bytes, double readMs) {
 // The library's reading against the hand decoder's on the same payload. The
 // heap gives either its large blocks fresh from the system and hands them
 // back when they are freed, so both pay for first touching their pages.
-double HandDecoding(const zelvan::TBytes& payload) {
+double HandDecoding(const zelvan::Bytes& payload) {
   DecodedReply names;
   const double t = Now();
   const int result = DecodeReply(reinterpret_cast<const char*>(payload.data()), payload.size(), &names);
@@ -75,7 +75,7 @@ void PrintReplyPhases(const std::string& reply, int rounds) {
   for (int i = 0; i < rounds; ++i) {
     double t = Now();
     // The endpoint's one copy of the message, which moves on as the payload.
-    zelvan::TBytes payload(reply.begin(), reply.end());
+    zelvan::Bytes payload(reply.begin(), reply.end());
     double next = Now();
     phases.copy.push_back(next - t);
     // Each reader goes first in turn.

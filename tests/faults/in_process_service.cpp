@@ -13,7 +13,7 @@ constexpr UINT kSendReply = WM_APP + 1;
 
 InProcessService::InProcessService(std::string reply) : reply_(std::move(reply)), thread_([this] { Run(); }) {
   for (const DWORD start = GetTickCount();
-       !FindWindowA(kEndpointWindowClass, SERVER_WINDOW_NAME) && Since(start) < 10000;)
+       !FindWindowA(kEndpointWindowClass, kServerWindowName) && Since(start) < 10000;)
     Sleep(5);
 }
 
@@ -34,13 +34,13 @@ std::vector<LRESULT> InProcessService::Answers(DWORD timeoutMs) const {
 
 LRESULT CALLBACK InProcessService::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<InProcessService*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (message == WM_COPYDATA && reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == COMM_DATA_TAG) {
+  if (message == WM_COPYDATA && reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == kCommDataTag) {
     // Answered first: the requester waits for this acknowledgement.
     PostMessageA(window, kSendReply, wParam, 0);
     return 1;
   }
   if (message == kSendReply) {
-    COPYDATASTRUCT frame{COMM_DATA_TAG, static_cast<DWORD>(self->reply_.size()), self->reply_.data()};
+    COPYDATASTRUCT frame{kCommDataTag, static_cast<DWORD>(self->reply_.size()), self->reply_.data()};
     DWORD_PTR answer = 0;
     const bool sent = SendMessageTimeoutA(reinterpret_cast<HWND>(wParam), WM_COPYDATA, reinterpret_cast<WPARAM>(window),
                                           reinterpret_cast<LPARAM>(&frame), SMTO_NORMAL, 60000, &answer) != 0;
@@ -57,7 +57,7 @@ void InProcessService::Run() {
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.lpszClassName = kEndpointWindowClass;
   RegisterClassA(&windowClass);  // already there for a second service of the program
-  const UniqueWindow window(CreateWindowExA(0, kEndpointWindowClass, SERVER_WINDOW_NAME, WS_POPUP, 0, 0, 0, 0, nullptr,
+  const UniqueWindow window(CreateWindowExA(0, kEndpointWindowClass, kServerWindowName, WS_POPUP, 0, 0, 0, 0, nullptr,
                                             nullptr, windowClass.hInstance, nullptr));
   SetWindowLongPtrA(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // The queue exists once the thread has made a window: WM_QUIT can be posted from here on.

@@ -52,7 +52,7 @@ constexpr UINT kReplyNow = WM_APP + 1;
 constexpr UINT kSentByPeer = WM_APP + 2;
 
 struct Script {
-  std::string name = zelvan::SERVER_WINDOW_NAME;
+  std::string name = zelvan::kServerWindowName;
   std::string record;
   DWORD ackDelay = 0;
   LRESULT answer = 1;
@@ -65,7 +65,7 @@ struct Script {
   std::string sendTo;
   DWORD sendDelay = 0;
   std::string strangerFile;
-  DWORD strangerTag = zelvan::COMM_DATA_TAG;
+  DWORD strangerTag = zelvan::kCommDataTag;
 };
 
 Script script;
@@ -192,7 +192,7 @@ int SendAsStranger(char** argv) {
 void SendReplies(HWND self, HWND requester) {
   if (!script.strangerFile.empty()) RunStranger(requester);
   std::string reply = ReplyFor(requester);
-  COPYDATASTRUCT frame{zelvan::COMM_DATA_TAG, static_cast<DWORD>(reply.size()), reply.empty() ? nullptr : reply.data()};
+  COPYDATASTRUCT frame{zelvan::kCommDataTag, static_cast<DWORD>(reply.size()), reply.empty() ? nullptr : reply.data()};
   for (int i = 0; i < script.replies; ++i) {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(requester, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&frame),
@@ -201,7 +201,7 @@ void SendReplies(HWND self, HWND requester) {
 }
 
 LRESULT OnRequest(HWND self, HWND requester, const COPYDATASTRUCT& frame) {
-  if (frame.dwData != zelvan::COMM_DATA_TAG) return 1;
+  if (frame.dwData != zelvan::kCommDataTag) return 1;
   if (!script.record.empty()) {
     const std::string request(static_cast<const char*>(frame.lpData), frame.cbData);
     AppendLine(script.record, TitleOf(requester) + "\t" +

@@ -29,7 +29,7 @@ struct PeerScript {
   // Sent to the requester, before the replies, by a third process from a
   // window of its own, in a frame with strangerTag.
   std::optional<std::string> stranger;
-  uint32_t strangerTag = COMM_DATA_TAG;
+  uint32_t strangerTag = kCommDataTag;
 };
 
 constexpr UINT kSentByPeer = WM_APP + 2;

@@ -25,7 +25,7 @@ constexpr int kSearchesPerThread = 25;
 class StandIn {
  public:
   explicit StandIn(const std::string& root) : process_(StandInProgram(), "-tray --root \"" + root + "\"") {
-    if (!WaitForWindow("TPUtilWindow", SERVER_WINDOW_NAME, 20000)) throw std::runtime_error("no search endpoint");
+    if (!WaitForWindow("TPUtilWindow", kServerWindowName, 20000)) throw std::runtime_error("no search endpoint");
   }
   ~StandIn() {
     if (HWND marker = FindWindowA(nullptr, kRunningMarkerTitle)) PostMessageA(marker, WM_CLOSE, 0, 0);

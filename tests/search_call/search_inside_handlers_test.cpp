@@ -114,7 +114,7 @@ TEST_P(SearchInsideSentMessage, GetsItsReply) {
   bool programReplied = false;
   HostWindow host([&](UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
     const auto* frame = message == WM_COPYDATA ? reinterpret_cast<const COPYDATASTRUCT*>(lParam) : nullptr;
-    if (frame && frame->dwData == COMM_DATA_TAG) {
+    if (frame && frame->dwData == kCommDataTag) {
       programReplied = true;  // what the program sends last
       return 1;
     }
@@ -131,7 +131,7 @@ TEST_P(SearchInsideSentMessage, GetsItsReply) {
     program.emplace(PeerScript{
         .reply = "x", .name = "SearchAskingProgram", .stranger = "search now", .strangerTag = kSearchNowTag});
     char byte = 'x';
-    COPYDATASTRUCT frame{COMM_DATA_TAG, 1, &byte};
+    COPYDATASTRUCT frame{kCommDataTag, 1, &byte};
     DWORD_PTR answer = 0;
     ASSERT_TRUE(SendMessageTimeoutA(program->window(), WM_COPYDATA, reinterpret_cast<WPARAM>(host.get()),
                                     reinterpret_cast<LPARAM>(&frame), SMTO_NORMAL, 5000, &answer));
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Senders, SearchInsideSentMessage, testing::ValuesIn(kSe
 
 // While the search waits, another thread sends to a window of the host whose
 // handler runs a message loop of its own, as a dialog or a menu does, and
-// closes it once the reply's WM_COMMDATA has gone by. The reply came to the
+// closes it once the reply's kCommDataMessage has gone by. The reply came to the
 // search through that loop.
 TEST_F(SearchTest, ReplyDispatchedByAHostsModalLoopEndsTheWait) {
   ScriptedPeer peer({.reply = kTwoNames, .replyDelayMs = 300});
@@ -167,7 +167,7 @@ TEST_F(SearchTest, ReplyDispatchedByAHostsModalLoopEndsTheWait) {
     for (const DWORD start = GetTickCount(); replyMessagesInLoop == 0 && Since(start) < kTimeout / 2;) {
       MSG taken;
       while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
-        if (taken.message == WM_COMMDATA) ++replyMessagesInLoop;
+        if (taken.message == kCommDataMessage) ++replyMessagesInLoop;
         DispatchMessageA(&taken);
       }
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);

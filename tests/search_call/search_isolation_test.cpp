@@ -56,7 +56,7 @@ struct StrangerCase {
 
 const StrangerCase kStrangers[] = {
     {"OtherTagIsAcknowledged", 0x00FF99FE, {"real"}},
-    {"FirstPayloadIsTheReply", COMM_DATA_TAG, {"stranger"}},
+    {"FirstPayloadIsTheReply", kCommDataTag, {"stranger"}},
 };
 
 class StrangerTest : public SearchTest, public testing::WithParamInterface<StrangerCase> {};
@@ -80,7 +80,7 @@ TEST_P(StrangerTest, BeforeTheReply) {
 INSTANTIATE_TEST_SUITE_P(Strangers, StrangerTest, testing::ValuesIn(kStrangers),
                          [](const testing::TestParamInfo<StrangerCase>& test) { return test.param.label; });
 
-// Another thread sends (rather than posts) WM_COMMDATA with the key of the
+// Another thread sends (rather than posts) kCommDataMessage with the key of the
 // reply's record while that record is still queued: a hook sees the posted
 // message as the wait removes it, has the other thread send its copy and
 // handles that send before the wait dispatches. The sent copy delivers the
@@ -92,11 +92,11 @@ struct SentCopy {
 
   static LRESULT CALLBACK OnRetrieved(int code, WPARAM removal, LPARAM lParam) {
     const MSG& message = *reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && removal == PM_REMOVE && armed && message.message == WM_COMMDATA) {
+    if (code == HC_ACTION && removal == PM_REMOVE && armed && message.message == kCommDataMessage) {
       armed = false;
       std::thread other([window = message.hwnd, key = message.wParam] {
         DWORD_PTR answer = 0;
-        handled = SendMessageTimeoutA(window, WM_COMMDATA, key, 0, SMTO_NORMAL, 10000, &answer) != 0;
+        handled = SendMessageTimeoutA(window, kCommDataMessage, key, 0, SMTO_NORMAL, 10000, &answer) != 0;
       });
       for (const DWORD start = GetTickCount(); !handled && Since(start) < 10000;) {
         MSG none;

@@ -257,8 +257,8 @@ TEST_F(SearchTest, OtherMessagesToTheEndpointDoNotDelayTheReply) {
   std::atomic<int> posted{0};
   std::thread poster([&posted] {
     const HWND endpoint = WaitForNamedEndpoint(5000);
-    // A bare number as WM_COMMDATA's record, as any program could post it.
-    for (UINT message : {UINT{WM_APP + 30}, UINT{WM_COMMDATA}, UINT{WM_APP + 31}}) {
+    // A bare number as kCommDataMessage's record, as any program could post it.
+    for (UINT message : {UINT{WM_APP + 30}, UINT{kCommDataMessage}, UINT{WM_APP + 31}}) {
       if (endpoint && PostMessageA(endpoint, message, 12345, 0)) ++posted;
     }
   });

@@ -37,9 +37,9 @@ TEST_P(CompactReplyTest, ReadsAsTheFullReader) {
     return;
   }
   const SearchReply read = compact ? std::move(*compact) : ReadSearchReply(std::string_view(c.text));
-  EXPECT_EQ(read.HasFiles, full.HasFiles);
-  EXPECT_EQ(read.Total, full.Total);
-  EXPECT_EQ(read.Names.ToVector(), full.Names.ToVector());
+  EXPECT_EQ(read.hasFiles, full.hasFiles);
+  EXPECT_EQ(read.total, full.total);
+  EXPECT_EQ(read.names.ToVector(), full.names.ToVector());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,9 +32,9 @@ SearchReply ReadBothForms(const std::u16string& text) {
   SearchReply wide = ReadSearchReply(text);
   if (const auto bytes = AsciiBytes(text)) {
     const SearchReply narrow = ReadSearchReply(std::string_view(*bytes));
-    EXPECT_EQ(narrow.HasFiles, wide.HasFiles);
-    EXPECT_EQ(narrow.Total, wide.Total);
-    EXPECT_EQ(narrow.Names.ToVector(), wide.Names.ToVector());
+    EXPECT_EQ(narrow.hasFiles, wide.hasFiles);
+    EXPECT_EQ(narrow.total, wide.total);
+    EXPECT_EQ(narrow.names.ToVector(), wide.names.ToVector());
   }
   return wide;
 }
@@ -53,9 +53,9 @@ class ReplyTest : public testing::TestWithParam<ReplyCase> {};
 TEST_P(ReplyTest, Reads) {
   const ReplyCase& c = GetParam();
   const SearchReply reply = ReadBothForms(c.text);
-  EXPECT_EQ(reply.HasFiles, c.hasFiles);
-  EXPECT_EQ(reply.Total, c.total);
-  EXPECT_EQ(reply.Names.ToVector(), c.names);
+  EXPECT_EQ(reply.hasFiles, c.hasFiles);
+  EXPECT_EQ(reply.total, c.total);
+  EXPECT_EQ(reply.names.ToVector(), c.names);
 }
 
 ReplyCase NoFiles(std::u16string text) { return {std::move(text), false, 0, {}}; }
@@ -131,8 +131,8 @@ class CountTest : public testing::TestWithParam<CountCase> {};
 
 TEST_P(CountTest, GivesTotal) {
   const SearchReply reply = ReadBothForms(u"{\"count\":" + GetParam().count + u",\"results\":[]}");
-  EXPECT_EQ(reply.Total, GetParam().total);
-  EXPECT_EQ(reply.HasFiles, GetParam().total > 0);
+  EXPECT_EQ(reply.total, GetParam().total);
+  EXPECT_EQ(reply.hasFiles, GetParam().total > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

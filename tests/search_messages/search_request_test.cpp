@@ -29,13 +29,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"CaseSensitive\":false,\"IncludeFiles\":false,\"QueryStr\":\"\",\"QueryDir\":\"\","
                       "\"IncludeDir\":false,\"QueryFilter\":\"\",\"WholeWords\":false}"},
         WholeTextCase{"EachParameterInItsMember",
-                      {.QueryStr = u"q",
-                       .QueryDir = u"d",
-                       .ExcludeDir = u"x",
-                       .QueryFilter = u"f",
-                       .QueryCount = std::numeric_limits<int32_t>::min(),
-                       .QueryFrom = -1,
-                       .IncludeFiles = true},
+                      {.queryStr = u"q",
+                       .queryDir = u"d",
+                       .excludeDir = u"x",
+                       .queryFilter = u"f",
+                       .queryCount = std::numeric_limits<int32_t>::min(),
+                       .queryFrom = -1,
+                       .includeFiles = true},
                       "{\"cmd\":69633,\"SpaceOr\":false,\"QueryFrom\":-1,\"QueryCount\":-2147483648,\"ExcludeDir\":"
                       "\"x\",\"CaseSensitive\":false,\"IncludeFiles\":true,\"QueryStr\":\"q\",\"QueryDir\":\"d\","
                       "\"IncludeDir\":false,\"QueryFilter\":\"f\",\"WholeWords\":false}"}),
@@ -50,7 +50,7 @@ class QueryTextTest : public testing::TestWithParam<QueryTextCase> {};
 
 TEST_P(QueryTextTest, EscapesAllButLettersAndDigits) {
   SearchRequest p;
-  p.QueryStr = GetParam().query;
+  p.queryStr = GetParam().query;
   const std::string request = WriteSearchRequest(p);
   EXPECT_NE(request.find(",\"QueryStr\":\"" + GetParam().written + "\",\"QueryDir\":"), std::string::npos)
       << "in " << testing::PrintToString(request);
@@ -74,12 +74,12 @@ TEST(SearchRequestTest, KeepsMemberOrderForEveryFlagCombination) {
                                   u"QueryDir",   u"IncludeDir",    u"QueryFilter",  u"WholeWords"};
   for (int bits = 0; bits < 32; ++bits) {
     SearchRequest p;
-    p.SpaceOr = bits & 1;
-    p.WholeWords = bits & 2;
-    p.IncludeDir = bits & 4;
-    p.IncludeFiles = bits & 8;
-    p.CaseSensitive = bits & 16;
-    p.QueryStr = u"q";
+    p.spaceOr = bits & 1;
+    p.wholeWords = bits & 2;
+    p.includeDir = bits & 4;
+    p.includeFiles = bits & 8;
+    p.caseSensitive = bits & 16;
+    p.queryStr = u"q";
     const std::string text = WriteSearchRequest(p);
     SCOPED_TRACE(text);
     EXPECT_EQ(text.find_first_of(" \t\r\n"), std::string::npos);
@@ -87,11 +87,11 @@ TEST(SearchRequestTest, KeepsMemberOrderForEveryFlagCombination) {
     ASSERT_EQ(v.Members().size(), std::size(order));
     for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(v.Members()[i].name, order[i]);
     EXPECT_EQ(v.Find(u"cmd")->AsInt64(), 69633);
-    EXPECT_EQ(v.Find(u"SpaceOr")->AsBool(), p.SpaceOr);
-    EXPECT_EQ(v.Find(u"WholeWords")->AsBool(), p.WholeWords);
-    EXPECT_EQ(v.Find(u"IncludeDir")->AsBool(), p.IncludeDir);
-    EXPECT_EQ(v.Find(u"IncludeFiles")->AsBool(), p.IncludeFiles);
-    EXPECT_EQ(v.Find(u"CaseSensitive")->AsBool(), p.CaseSensitive);
+    EXPECT_EQ(v.Find(u"SpaceOr")->AsBool(), p.spaceOr);
+    EXPECT_EQ(v.Find(u"WholeWords")->AsBool(), p.wholeWords);
+    EXPECT_EQ(v.Find(u"IncludeDir")->AsBool(), p.includeDir);
+    EXPECT_EQ(v.Find(u"IncludeFiles")->AsBool(), p.includeFiles);
+    EXPECT_EQ(v.Find(u"CaseSensitive")->AsBool(), p.caseSensitive);
     EXPECT_EQ(v.Find(u"QueryStr")->kind(), json::Kind::kString);
     EXPECT_EQ(v.Find(u"SpaceOr")->kind(), json::Kind::kBool);
   }

@@ -14,7 +14,7 @@ namespace {
 struct VersionCase {
   const char* name;
   std::optional<std::string> registered;  // a file in BinDir(), "" for an empty value
-  TVersionRec installed;
+  VersionRecord installed;
   const char* met;    // the highest version MeetsVersion accepts
   const char* unmet;  // the lowest one it refuses
 };

@@ -34,7 +34,7 @@ TEST_P(RunningProbeTest, LooksForTheMarkerTitle) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, RunningProbeTest,
                          testing::Values(WindowCase{"NoWindow", nullptr, "", 0},
-                                         WindowCase{"SearchEndpointOnly", "TPUtilWindow", SERVER_WINDOW_NAME, 0},
+                                         WindowCase{"SearchEndpointOnly", "TPUtilWindow", kServerWindowName, 0},
                                          WindowCase{"MarkerOfSystemClass", "STATIC", kRunningMarkerTitle, 1},
                                          WindowCase{"MarkerOfOwnClass", "ZelvanTestMarker", kRunningMarkerTitle, 1},
                                          WindowCase{"MarkerInOtherCase", "STATIC", Lower(kRunningMarkerTitle), 1},

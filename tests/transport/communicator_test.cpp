@@ -18,7 +18,7 @@ namespace {
 
 struct Received {
   std::string from;
-  TBytes buf;
+  Bytes buf;
   bool operator==(const Received&) const = default;
   friend void PrintTo(const Received& r, std::ostream* os) {
     *os << "{from \"" << r.from << "\", " << testing::PrintToString(r.buf) << "}";
@@ -28,13 +28,13 @@ struct Received {
 // An endpoint that records what it is given.
 struct Recorder {
   explicit Recorder(const std::string& name = UniqueName("Rx")) {
-    endpoint.OnData = [this](TCommunicator& sender, std::string from, TBytes buf) {
+    endpoint.onData = [this](Endpoint& sender, std::string from, Bytes buf) {
       EXPECT_EQ(&sender, &endpoint);
       received.push_back({std::move(from), std::move(buf)});
     };
     endpoint.SetName(name);
   }
-  TCommunicator endpoint;
+  Endpoint endpoint;
   std::vector<Received> received;
 };
 
@@ -49,7 +49,7 @@ std::string Title(HWND window) {
 }
 
 TEST(CommunicatorTest, WindowIsAHiddenTopLevelUtilityWindow) {
-  TCommunicator endpoint;
+  Endpoint endpoint;
   const HWND window = endpoint.Handle();
   ASSERT_TRUE(IsWindow(window));
   EXPECT_EQ(endpoint.PeerClass(), "TPUtilWindow");
@@ -78,7 +78,7 @@ TEST(CommunicatorTest, ClassRegisteredWithAnotherProcedureIsRegisteredAgain) {
   ASSERT_TRUE(RegisterClassA(&foreign));
 
   Recorder receiver;
-  TCommunicator sender;
+  Endpoint sender;
   WNDCLASSA registered{};
   ASSERT_TRUE(GetClassInfoA(module, "TPUtilWindow", &registered));
   EXPECT_EQ(registered.lpfnWndProc, &DefWindowProcA);
@@ -89,7 +89,7 @@ TEST(CommunicatorTest, ClassRegisteredWithAnotherProcedureIsRegisteredAgain) {
 // Peers address an endpoint by its title, so the title follows every name,
 // the empty one too.
 TEST(CommunicatorTest, TitleFollowsTheName) {
-  TCommunicator endpoint;
+  Endpoint endpoint;
   for (const char* name : {"T1234567890", "", "T7"}) {
     endpoint.SetName(name);
     EXPECT_EQ(endpoint.Name(), name);
@@ -100,7 +100,7 @@ TEST(CommunicatorTest, TitleFollowsTheName) {
 TEST(CommunicatorTest, UnnamedEndpointIsFoundByTheEmptyNameButNeverSentTo) {
   Recorder unnamed;
   unnamed.endpoint.SetName("");
-  TCommunicator sender;
+  Endpoint sender;
   sender.SetName(UniqueName("Tx"));
   EXPECT_TRUE(sender.IsPeerPresent(""));
   EXPECT_FALSE(sender.SendText("", "lost"));
@@ -114,7 +114,7 @@ TEST(CommunicatorTest, UnnamedEndpointIsFoundByTheEmptyNameButNeverSentTo) {
 // window has the name by then when the one found is gone.
 TEST(CommunicatorTest, SendAfterIsPeerPresentReachesTheNamesWindowOfTheMoment) {
   const std::string name = UniqueName("Rx");
-  TCommunicator sender;
+  Endpoint sender;
   sender.SetName(UniqueName("Tx"));
   {
     Recorder found(name);
@@ -142,9 +142,9 @@ TEST(CommunicatorTest, SendAfterIsPeerPresentReachesTheNamesWindowOfTheMoment) {
 
 TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
   Recorder receiver;
-  TCommunicator sender;
+  Endpoint sender;
   sender.SetName(UniqueName("Tx"));
-  const TBytes binary{0, 1, 0xff, 0, 0x80};
+  const Bytes binary{0, 1, 0xff, 0, 0x80};
   EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "first"));
   EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), ""));
   EXPECT_TRUE(sender.SendBuffer(receiver.endpoint.Name(), binary.data(), static_cast<uint32_t>(binary.size())));
@@ -159,10 +159,10 @@ TEST(CommunicatorTest, PayloadsArriveInOrderWithTheSendersName) {
 
 TEST(CommunicatorTest, OnlyTaggedWellFormedFramesAreTaken) {
   Recorder receiver;
-  TCommunicator sender;
+  Endpoint sender;
   char data[] = "xyz";
-  const COPYDATASTRUCT foreign{0xFF99FE, 3, data}, untagged{0, 0, nullptr}, noData{COMM_DATA_TAG, 5, nullptr},
-      good{COMM_DATA_TAG, 3, data};
+  const COPYDATASTRUCT foreign{0xFF99FE, 3, data}, untagged{0, 0, nullptr}, noData{kCommDataTag, 5, nullptr},
+      good{kCommDataTag, 3, data};
   struct {
     const COPYDATASTRUCT* frame;
     LRESULT answer;
@@ -176,11 +176,11 @@ TEST(CommunicatorTest, SenderNameIsReadAtDeliveryAndCut) {
   Recorder receiver;
   const std::string longName = "T" + std::string(299, 'x');
   {
-    TCommunicator gone;
+    Endpoint gone;
     gone.SetName(UniqueName("Gone"));
     EXPECT_TRUE(gone.SendText(receiver.endpoint.Name(), "orphan"));
   }
-  TCommunicator renamed;
+  Endpoint renamed;
   renamed.SetName(UniqueName("Before"));
   EXPECT_TRUE(renamed.SendText(receiver.endpoint.Name(), "renamed"));
   renamed.SetName(longName);
@@ -197,7 +197,7 @@ TEST(CommunicatorTest, TaggedPayloadIsTakenWhateverWindowTheSenderNames) {
       CreateWindowExA(0, "STATIC", "stranger", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
   ASSERT_TRUE(stranger);
   char data[] = "abc";
-  const COPYDATASTRUCT frame{COMM_DATA_TAG, 3, data};
+  const COPYDATASTRUCT frame{kCommDataTag, 3, data};
   for (HWND named : {stranger.get(), HWND{}, reinterpret_cast<HWND>(0xDEADBEEF)}) {
     EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), named, &frame), 1);
   }
@@ -226,7 +226,7 @@ std::optional<DWORD_PTR> SendFromAnotherThread(HWND window, UINT message, WPARAM
   return answer;
 }
 
-// WM_COMMDATA sent rather than posted, by another thread, while the
+// kCommDataMessage sent rather than posted, by another thread, while the
 // receiver's own post is still queued: a live key delivers inside the send,
 // as its post would, and the post then finds nothing; a dead or foreign key
 // delivers nothing and leaves every record to its post.
@@ -241,10 +241,10 @@ class SentCommDataTest : public testing::TestWithParam<SentKeyCase> {};
 
 TEST_P(SentCommDataTest, OnlyALiveKeyDelivers) {
   Recorder receiver, other;
-  TCommunicator sender;
-  auto queuedKey = [](TCommunicator& endpoint) {
+  Endpoint sender;
+  auto queuedKey = [](Endpoint& endpoint) {
     MSG queued{};
-    EXPECT_TRUE(PeekMessageA(&queued, endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessageA(&queued, endpoint.Handle(), kCommDataMessage, kCommDataMessage, PM_NOREMOVE));
     return queued.wParam;
   };
   ASSERT_TRUE(sender.SendText(other.endpoint.Name(), "handled"));
@@ -257,7 +257,7 @@ TEST_P(SentCommDataTest, OnlyALiveKeyDelivers) {
   const WPARAM keys[] = {live, handled, others, 12345};
 
   const bool isLive = GetParam().key == SentKey::kLive;
-  EXPECT_EQ(SendFromAnotherThread(receiver.endpoint.Handle(), WM_COMMDATA, keys[static_cast<int>(GetParam().key)]),
+  EXPECT_EQ(SendFromAnotherThread(receiver.endpoint.Handle(), kCommDataMessage, keys[static_cast<int>(GetParam().key)]),
             std::optional<DWORD_PTR>(0));
   EXPECT_EQ(receiver.received.size(), isLive ? 1u : 0u) << "delivered inside the send";
   EXPECT_EQ(receiver.endpoint.Delivered(), isLive);
@@ -275,11 +275,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, SentCommDataTest,
                          [](const testing::TestParamInfo<SentKeyCase>& test) { return test.param.label; });
 
 // A message loop of the host's that runs while a search waits dispatches the
-// reply's WM_COMMDATA itself, past Dispatch: the endpoint still tells that
-// OnData was given a payload, from then on, and rethrows a failure of OnData
-// once. A payload freed while OnData was unbound gave nothing to anyone.
+// reply's kCommDataMessage itself, past Dispatch: the endpoint still tells that
+// onData was given a payload, from then on, and rethrows a failure of onData
+// once. A payload freed while onData was unbound gave nothing to anyone.
 TEST(CommunicatorTest, DeliveredWhoeverDispatched) {
-  TCommunicator receiver, sender;
+  Endpoint receiver, sender;
   receiver.SetName(UniqueName("Rx"));
   auto hostLoop = [&] {
     int dispatched = 0;
@@ -291,8 +291,8 @@ TEST(CommunicatorTest, DeliveredWhoeverDispatched) {
   EXPECT_EQ(hostLoop(), 1);
   EXPECT_FALSE(receiver.Delivered());
 
-  std::vector<TBytes> received;
-  receiver.OnData = [&](TCommunicator&, std::string, TBytes buf) {
+  std::vector<Bytes> received;
+  receiver.onData = [&](Endpoint&, std::string, Bytes buf) {
     if (buf == BytesOf("bad")) throw std::runtime_error("refused payload");
     received.push_back(std::move(buf));
   };
@@ -302,29 +302,29 @@ TEST(CommunicatorTest, DeliveredWhoeverDispatched) {
               testing::ThrowsMessage<std::runtime_error>(testing::StrEq("refused payload")));
   EXPECT_TRUE(receiver.Delivered());
 
-  TCommunicator fresh;
+  Endpoint fresh;
   fresh.SetName(UniqueName("Rx"));
-  fresh.OnData = receiver.OnData;
+  fresh.onData = receiver.onData;
   ASSERT_TRUE(sender.SendText(fresh.Name(), "good"));
   for (MSG msg; PeekMessageA(&msg, fresh.Handle(), 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
   EXPECT_TRUE(fresh.Delivered());
   ASSERT_TRUE(PostMessageA(fresh.Handle(), WM_APP, 0, 0));
   EXPECT_EQ(PumpQueued(fresh), 0);
   EXPECT_TRUE(fresh.Delivered()) << "and stays so";
-  EXPECT_EQ(received, std::vector<TBytes>{BytesOf("good")});
+  EXPECT_EQ(received, std::vector<Bytes>{BytesOf("good")});
 }
 
 TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {
   const std::string name = UniqueName("Sleepy");
   HANDLE named = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   std::thread sleepy([&] {
-    TCommunicator endpoint;
+    Endpoint endpoint;
     endpoint.SetName(name);
     SetEvent(named);
     Sleep(3000);  // handles no messages meanwhile
   });
   WaitForSingleObject(named, 10000);
-  TCommunicator sender;
+  Endpoint sender;
   const DWORD start = GetTickCount();
   EXPECT_FALSE(sender.SendText(name, "late"));
   EXPECT_GE(GetTickCount() - start, 900u);
@@ -334,10 +334,10 @@ TEST(CommunicatorTest, PeerThatDoesNotAnswerInTimeGivesFalse) {
 
 TEST(CommunicatorTest, FailureInOnDataReachesTheDispatcher) {
   Recorder receiver;
-  receiver.endpoint.OnData = [](TCommunicator&, std::string, TBytes buf) {
+  receiver.endpoint.onData = [](Endpoint&, std::string, Bytes buf) {
     if (buf == BytesOf("bad")) throw std::runtime_error("refused payload");
   };
-  TCommunicator sender;
+  Endpoint sender;
   EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "bad"));
   EXPECT_TRUE(sender.SendText(receiver.endpoint.Name(), "good"));
   MSG msg;
@@ -349,14 +349,14 @@ TEST(CommunicatorTest, FailureInOnDataReachesTheDispatcher) {
 }
 
 TEST(CommunicatorTest, PayloadsAreFreedDeliveredUnboundOrStillQueued) {
-  const TBytes payload(10000, 0x33);
-  TCommunicator sender;
-  auto sendMany = [&](TCommunicator& to) {
+  const Bytes payload(10000, 0x33);
+  Endpoint sender;
+  auto sendMany = [&](Endpoint& to) {
     for (int i = 0; i < 100; ++i) EXPECT_TRUE(sender.SendBuffer(to.Name(), payload.data(), 10000));
   };
   const std::ptrdiff_t before = LiveBytes();
   {
-    auto unbound = std::make_unique<TCommunicator>();
+    auto unbound = std::make_unique<Endpoint>();
     unbound->SetName(UniqueName("Unbound"));
     sendMany(*unbound);
     EXPECT_GE(LiveBytes() - before, 100 * 10000);  // the hook sees the records

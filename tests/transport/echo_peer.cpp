@@ -7,16 +7,16 @@
 
 namespace zelvan::test {
 
-TBytes BurstPayload(uint32_t index, uint32_t size) {
-  TBytes payload(size, static_cast<uint8_t>(index));
+Bytes BurstPayload(uint32_t index, uint32_t size) {
+  Bytes payload(size, static_cast<uint8_t>(index));
   for (uint32_t i = 0; i < 4 && i < size; ++i) payload[i] = static_cast<uint8_t>(index >> (8 * i));
   return payload;
 }
 
 void RunEchoPeer(const std::string& name, DWORD idleMs) {
-  TCommunicator endpoint;
+  Endpoint endpoint;
   bool quit = false;
-  endpoint.OnData = [&](TCommunicator& self, std::string from, TBytes buf) {
+  endpoint.onData = [&](Endpoint& self, std::string from, Bytes buf) {
     const std::string text = AnsiDefault().BytesToText(buf);
     unsigned count = 0, size = 0;
     if (text == "quit") {
@@ -24,7 +24,7 @@ void RunEchoPeer(const std::string& name, DWORD idleMs) {
     } else if (std::sscanf(text.c_str(), "burst %u %u", &count, &size) == 2) {
       unsigned failed = 0;
       for (uint32_t i = 0; i < count; ++i) {
-        const TBytes payload = BurstPayload(i, size);
+        const Bytes payload = BurstPayload(i, size);
         if (!self.SendBuffer(from, payload.data(), size)) ++failed;
       }
       self.SendText(from, "done " + std::to_string(failed));

@@ -19,6 +19,6 @@ void RunEchoPeer(const std::string& name, DWORD idleMs);
 
 // Payload i of a burst: i in its first four bytes (little endian), then i's
 // low byte repeated.
-TBytes BurstPayload(uint32_t index, uint32_t size);
+Bytes BurstPayload(uint32_t index, uint32_t size);
 
 }  // namespace zelvan::test

@@ -14,7 +14,7 @@ namespace {
 // First in the program, so that the threads race for the first instance.
 TEST(EncodingTest, RacingThreadsShareOneDefault) {
   constexpr int kThreads = 8;
-  std::vector<TEncoding*> seen(kThreads);
+  std::vector<Encoding*> seen(kThreads);
   std::barrier start(kThreads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
@@ -24,30 +24,30 @@ TEST(EncodingTest, RacingThreadsShareOneDefault) {
     });
   }
   for (auto& t : threads) t.join();
-  for (TEncoding* instance : seen) EXPECT_EQ(instance, seen[0]);
+  for (Encoding* instance : seen) EXPECT_EQ(instance, seen[0]);
   EXPECT_EQ(&AnsiDefault(), seen[0]);
 }
 
-TEncoding& Ansi() { return AnsiDefault(); }
+Encoding& Ansi() { return AnsiDefault(); }
 
 TEST(EncodingTest, TextAndBytesAreTheSameEightBitCharacters) {
-  EXPECT_EQ(Ansi().TextToBytes(""), TBytes{});
-  EXPECT_EQ(Ansi().TextToBytes("abc"), (TBytes{0x61, 0x62, 0x63}));
-  EXPECT_EQ(Ansi().TextToBytes(std::string("a\0\xff", 3)), (TBytes{0x61, 0x00, 0xff}));
-  EXPECT_EQ(Ansi().BytesToText(TBytes{}), "");
-  EXPECT_EQ(Ansi().BytesToText(TBytes{0x61, 0x00, 0x62}), std::string("a\0b", 3));
-  EXPECT_EQ(Ansi().BytesToText(TBytes{0x61, 0x62, 0x63, 0x64}, 1, 2), "bc");
-  EXPECT_EQ(Ansi().ByteOrderMark(), TBytes{});
+  EXPECT_EQ(Ansi().TextToBytes(""), Bytes{});
+  EXPECT_EQ(Ansi().TextToBytes("abc"), (Bytes{0x61, 0x62, 0x63}));
+  EXPECT_EQ(Ansi().TextToBytes(std::string("a\0\xff", 3)), (Bytes{0x61, 0x00, 0xff}));
+  EXPECT_EQ(Ansi().BytesToText(Bytes{}), "");
+  EXPECT_EQ(Ansi().BytesToText(Bytes{0x61, 0x00, 0x62}), std::string("a\0b", 3));
+  EXPECT_EQ(Ansi().BytesToText(Bytes{0x61, 0x62, 0x63, 0x64}, 1, 2), "bc");
+  EXPECT_EQ(Ansi().ByteOrderMark(), Bytes{});
 }
 
 TEST(EncodingTest, RangeFormWritesInPlaceWithoutResizing) {
-  TBytes bytes{9, 9, 9, 9};
+  Bytes bytes{9, 9, 9, 9};
   EXPECT_EQ(Ansi().TextToBytes("xabcx", 2, 3, bytes, 1), 3);
-  EXPECT_EQ(bytes, (TBytes{9, 'a', 'b', 'c'}));
-  TBytes three{1, 2, 3};
+  EXPECT_EQ(bytes, (Bytes{9, 'a', 'b', 'c'}));
+  Bytes three{1, 2, 3};
   EXPECT_EQ(Ansi().TextToBytes("abc", 1, 0, three, 3), 0);
-  EXPECT_EQ(three, (TBytes{1, 2, 3}));
-  EXPECT_EQ(Ansi().DecodeToChars(three, 3, 0), TCharArray{});
+  EXPECT_EQ(three, (Bytes{1, 2, 3}));
+  EXPECT_EQ(Ansi().DecodeToChars(three, 3, 0), CharArray{});
 }
 
 struct Refusal {
@@ -62,22 +62,22 @@ TEST_P(EncodingRefusalTest, RaisesItsMessageAndLeavesTheDestination) {
   try {
     GetParam().call();
     FAIL() << "nothing raised";
-  } catch (const EEncodingError& e) {
+  } catch (const EncodingError& e) {
     EXPECT_STREQ(e.what(), GetParam().message);
   }
 }
 
-TBytes g_destination;
+Bytes g_destination;
 int32_t Encode(const std::string& text, int32_t charIndex, int32_t charCount, size_t room, int32_t byteIndex) {
   g_destination.assign(room, 0x5a);
   try {
     return Ansi().TextToBytes(text, charIndex, charCount, g_destination, byteIndex);
   } catch (...) {
-    EXPECT_EQ(g_destination, TBytes(room, 0x5a));
+    EXPECT_EQ(g_destination, Bytes(room, 0x5a));
     throw;
   }
 }
-void Decode(TBytes bytes, int32_t byteIndex, int32_t byteCount) { Ansi().DecodeToChars(bytes, byteIndex, byteCount); }
+void Decode(Bytes bytes, int32_t byteIndex, int32_t byteCount) { Ansi().DecodeToChars(bytes, byteIndex, byteCount); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncodingRefusalTest,
@@ -116,35 +116,35 @@ INSTANTIATE_TEST_SUITE_P(
                               Decode({1, 2, 3}, 1, 3);
                             },
                             "Invalid count (3)"},
-                    Refusal{"MeasureCharsIndex", [] { Ansi().MeasureChars(TBytes{1}, INT_MIN, 0); },
+                    Refusal{"MeasureCharsIndex", [] { Ansi().MeasureChars(Bytes{1}, INT_MIN, 0); },
                             "Start index out of bounds (-2147483648)"},
                     Refusal{"TextRangeOfBytes",
                             [] {
-                              Ansi().BytesToText(TBytes{1, 2}, 1, 2);
+                              Ansi().BytesToText(Bytes{1, 2}, 1, 2);
                             },
                             "Invalid count (2)"},
-                    Refusal{"UnknownCodePage", [] { TMBCSEncoding{12345}; }, "Invalid code page"}),
+                    Refusal{"UnknownCodePage", [] { CodePageEncoding{12345}; }, "Invalid code page"}),
     [](const testing::TestParamInfo<Refusal>& test) { return test.param.name; });
 
 TEST(EncodingTest, CodePageSetsTheCharacterWidth) {
-  const TMBCSEncoding western(1252);
+  const CodePageEncoding western(1252);
   EXPECT_TRUE(western.SingleByteOnly());
   EXPECT_EQ(western.MaxBytesPerChar(), 1);
   EXPECT_EQ(western.MaxBytesFor(10), 11);
   // Wraps like 32-bit signed arithmetic.
   EXPECT_EQ(western.MaxBytesFor(INT_MAX), INT_MIN);
 
-  const TMBCSEncoding japanese(932);
+  const CodePageEncoding japanese(932);
   EXPECT_FALSE(japanese.SingleByteOnly());
   EXPECT_EQ(japanese.MaxBytesFor(10), 22);
   EXPECT_EQ(japanese.MaxBytesFor(INT_MAX), 0);
   EXPECT_EQ(japanese.MaxBytesFor(INT_MAX - 1), -2);
   // Still a plain copy, one byte a character.
-  EXPECT_EQ(japanese.TextToBytes("\x82\xa0"), (TBytes{0x82, 0xa0}));
+  EXPECT_EQ(japanese.TextToBytes("\x82\xa0"), (Bytes{0x82, 0xa0}));
   EXPECT_EQ(japanese.MaxCharsFor(7), 7);
 
-  EXPECT_EQ(TMBCSEncoding().CodePageId(), 0);
-  EXPECT_EQ(TMBCSEncoding(932, 1, 2).CodePageId(), 932);
+  EXPECT_EQ(CodePageEncoding().CodePageId(), 0);
+  EXPECT_EQ(CodePageEncoding(932, 1, 2).CodePageId(), 932);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// WM_COMMDATA names, in wParam, a record an endpoint posted to itself. Any
+// kCommDataMessage names, in wParam, a record an endpoint posted to itself. Any
 // program on the desktop can post that message with any number there: a key
 // that is no outstanding record of the receiver must deliver nothing, free
 // nothing and leave every other endpoint's record alone, whoever posts it.
@@ -40,9 +40,9 @@ const KeyCase kKeys[] = {{"Zero", Key::kZero},
                          {"OtherEndpointsQueued", Key::kOtherEndpointsQueued},
                          {"AlreadyHandled", Key::kAlreadyHandled}};
 
-WPARAM QueuedKey(TCommunicator& endpoint) {
+WPARAM QueuedKey(Endpoint& endpoint) {
   MSG queued{};
-  EXPECT_TRUE(PeekMessageA(&queued, endpoint.Handle(), WM_COMMDATA, WM_COMMDATA, PM_NOREMOVE));
+  EXPECT_TRUE(PeekMessageA(&queued, endpoint.Handle(), kCommDataMessage, kCommDataMessage, PM_NOREMOVE));
   return queued.wParam;
 }
 
@@ -50,12 +50,12 @@ class ForgedRecordTest : public testing::TestWithParam<std::tuple<Poster, KeyCas
 
 TEST_P(ForgedRecordTest, DeliversNothingAndLeavesRecordsAlone) {
   const auto [poster, keyCase] = GetParam();
-  std::vector<TBytes> targetReceived, holderReceived;
-  TCommunicator target, holder, sender;
+  std::vector<Bytes> targetReceived, holderReceived;
+  Endpoint target, holder, sender;
   target.SetName(UniqueName("Target"));
   holder.SetName(UniqueName("Holder"));
-  target.OnData = [&](TCommunicator&, std::string, TBytes buf) { targetReceived.push_back(std::move(buf)); };
-  holder.OnData = [&](TCommunicator&, std::string, TBytes buf) { holderReceived.push_back(std::move(buf)); };
+  target.onData = [&](Endpoint&, std::string, Bytes buf) { targetReceived.push_back(std::move(buf)); };
+  holder.onData = [&](Endpoint&, std::string, Bytes buf) { holderReceived.push_back(std::move(buf)); };
   // Real records to forge with: another endpoint's, still queued, and one
   // the target has already handled and freed.
   ASSERT_TRUE(sender.SendText(holder.Name(), "held"));
@@ -69,7 +69,7 @@ TEST_P(ForgedRecordTest, DeliversNothingAndLeavesRecordsAlone) {
   const WPARAM keys[] = {0, 1, 0xDEADBEEF, 0xFFFFFFFF, reinterpret_cast<WPARAM>(&notHeap), held, handled};
   const WPARAM forged = keys[static_cast<int>(keyCase.key)];
   if (poster == Poster::kThisThread) {
-    ASSERT_TRUE(PostMessageA(target.Handle(), WM_COMMDATA, forged, 0));
+    ASSERT_TRUE(PostMessageA(target.Handle(), kCommDataMessage, forged, 0));
   } else {
     ChildProcess hostile(
         BinDir() + "transport_peer.exe",
@@ -79,13 +79,13 @@ TEST_P(ForgedRecordTest, DeliversNothingAndLeavesRecordsAlone) {
 
   // The forged message did arrive: only the endpoint kept it from delivering.
   MSG msg;
-  ASSERT_TRUE(PeekMessageA(&msg, target.Handle(), WM_COMMDATA, WM_COMMDATA, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&msg, target.Handle(), kCommDataMessage, kCommDataMessage, PM_REMOVE));
   EXPECT_EQ(msg.wParam, forged);
   EXPECT_FALSE(target.Dispatch(msg));
   EXPECT_EQ(PumpQueued(target), 0);
-  EXPECT_EQ(targetReceived, std::vector<TBytes>{BytesOf("handled")});
+  EXPECT_EQ(targetReceived, std::vector<Bytes>{BytesOf("handled")});
   EXPECT_EQ(PumpQueued(holder), 1);
-  EXPECT_EQ(holderReceived, std::vector<TBytes>{BytesOf("held")});
+  EXPECT_EQ(holderReceived, std::vector<Bytes>{BytesOf("held")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Posts, ForgedRecordTest,

@@ -33,7 +33,7 @@ class RemotePeer {
     window_ = WaitForWindow("TPUtilWindow", name.c_str(), 20000);
   }
   ~RemotePeer() {
-    TCommunicator stopper;
+    Endpoint stopper;
     stopper.SendText(name_, "quit");
     if (thread_.joinable()) thread_.join();
     if (process_) process_->Wait(20000);
@@ -54,32 +54,32 @@ class PeerTest : public testing::TestWithParam<Where> {
     peer_ = std::make_unique<RemotePeer>(GetParam(), UniqueName("Peer"));
     ASSERT_NE(peer_->window(), nullptr);
     self_.SetName(UniqueName("Self"));
-    self_.OnData = [this](TCommunicator&, std::string from, TBytes buf) {
+    self_.onData = [this](Endpoint&, std::string from, Bytes buf) {
       EXPECT_EQ(from, peer_->name());
       replies_.push_back(std::move(buf));
     };
   }
 
   // Sends one request and waits for `count` replies.
-  void Request(const TBytes& request, size_t count) {
+  void Request(const Bytes& request, size_t count) {
     ASSERT_TRUE(self_.SendBuffer(peer_->name(), request.data(), static_cast<uint32_t>(request.size())));
     ASSERT_TRUE(PumpUntil(self_, [&] { return replies_.size() >= count; }))
         << replies_.size() << " of " << count << " replies";
   }
 
-  TCommunicator self_;
-  std::vector<TBytes> replies_;
+  Endpoint self_;
+  std::vector<Bytes> replies_;
   std::unique_ptr<RemotePeer> peer_;
 };
 
 TEST_P(PeerTest, PayloadsComeBackUnchanged) {
-  TBytes large(70000);
+  Bytes large(70000);
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7);
-  const std::vector<TBytes> payloads{BytesOf("abc"), {}, {0, 0xff, 0, 0x7f}, large};
-  for (const TBytes& payload : payloads) {
+  const std::vector<Bytes> payloads{BytesOf("abc"), {}, {0, 0xff, 0, 0x7f}, large};
+  for (const Bytes& payload : payloads) {
     replies_.clear();
     Request(payload, 1);
-    EXPECT_EQ(replies_, std::vector<TBytes>{payload});
+    EXPECT_EQ(replies_, std::vector<Bytes>{payload});
   }
   EXPECT_TRUE(self_.IsPeerPresent(peer_->name()));
 }
@@ -93,10 +93,10 @@ TEST_P(PeerTest, BurstLosesNothingAndLeaksNothing) {
   constexpr uint32_t kCount = 10000, kSize = 512;
   replies_.reserve(kCount + 1);
   std::vector<bool> inOrder(kCount);
-  self_.OnData = [&](TCommunicator&, std::string, TBytes buf) {
+  self_.onData = [&](Endpoint&, std::string, Bytes buf) {
     const size_t index = replies_.size();
     if (index < kCount) inOrder[index] = buf == BurstPayload(static_cast<uint32_t>(index), kSize);
-    replies_.push_back(TBytes());  // keeps nothing of the payload
+    replies_.push_back(Bytes());  // keeps nothing of the payload
     if (index == kCount) replies_.back() = std::move(buf);
   };
   const std::ptrdiff_t before = LiveBytes();

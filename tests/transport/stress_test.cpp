@@ -34,7 +34,7 @@ int WindowsLeft() {
 TEST(CommunicatorStressTest, ManyThreadsMakeAndDropEndpoints) {
   constexpr int kThreads = 8, kPairs = 250;
   {
-    TCommunicator probe;
+    Endpoint probe;
     ASSERT_EQ(WindowsLeft(), 1);  // the count sees a live endpoint
   }
   std::atomic<int> faults{0}, delivered{0};
@@ -44,12 +44,12 @@ TEST(CommunicatorStressTest, ManyThreadsMakeAndDropEndpoints) {
     threads.emplace_back([&, t] {
       start.arrive_and_wait();
       for (int i = 0; i < kPairs; ++i) {
-        TCommunicator sender, receiver;
+        Endpoint sender, receiver;
         sender.SetName(UniqueName("S"));
         receiver.SetName(UniqueName("R"));
         const std::string payload = std::to_string(t) + ":" + std::to_string(i);
         int got = 0;
-        receiver.OnData = [&](TCommunicator&, std::string from, TBytes buf) {
+        receiver.onData = [&](Endpoint&, std::string from, Bytes buf) {
           ++got;
           if (from != sender.Name() || AnsiDefault().BytesToText(buf) != payload) ++faults;
         };

@@ -1,6 +1,6 @@
 // Helper program of the transport tests:
 //   transport_peer echo NAME         runs an echo peer (see echo_peer.h)
-//   transport_peer post HWND VALUE.. posts WM_COMMDATA with each VALUE as
+//   transport_peer post HWND VALUE.. posts kCommDataMessage with each VALUE as
 //                                    wParam to the window; exit code 0 when
 //                                    every post succeeded
 #include <windows.h>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     const HWND target = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
     int failed = 0;
     for (int i = 3; i < argc; ++i) {
-      if (!PostMessageA(target, zelvan::WM_COMMDATA, static_cast<WPARAM>(std::strtoull(argv[i], nullptr, 10)), 0)) {
+      if (!PostMessageA(target, zelvan::kCommDataMessage, static_cast<WPARAM>(std::strtoull(argv[i], nullptr, 10)), 0)) {
         ++failed;
       }
     }

@@ -9,7 +9,7 @@ std::string UniqueName(const std::string& prefix) {
   return prefix + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
 }
 
-bool PumpUntil(TCommunicator& endpoint, const std::function<bool()>& done, DWORD timeoutMs) {
+bool PumpUntil(Endpoint& endpoint, const std::function<bool()>& done, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   while (!done()) {
     MSG msg;
@@ -23,7 +23,7 @@ bool PumpUntil(TCommunicator& endpoint, const std::function<bool()>& done, DWORD
   return true;
 }
 
-int PumpQueued(TCommunicator& endpoint) {
+int PumpQueued(Endpoint& endpoint) {
   int delivered = 0;
   MSG msg;
   while (PeekMessageA(&msg, endpoint.Handle(), 0, 0, PM_REMOVE)) delivered += endpoint.Dispatch(msg);

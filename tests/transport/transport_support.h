@@ -14,13 +14,13 @@ namespace zelvan::test {
 std::string UniqueName(const std::string& prefix);
 
 // Dispatches the endpoint's messages until done() holds; false after timeoutMs.
-bool PumpUntil(TCommunicator& endpoint, const std::function<bool()>& done, DWORD timeoutMs = 20000);
+bool PumpUntil(Endpoint& endpoint, const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
 // Dispatches what is queued for the endpoint now; returns how many messages
 // delivered a payload.
-int PumpQueued(TCommunicator& endpoint);
+int PumpQueued(Endpoint& endpoint);
 
 // The text's characters as a payload.
-inline TBytes BytesOf(const std::string& text) { return TBytes(text.begin(), text.end()); }
+inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 }  // namespace zelvan::test

@@ -82,10 +82,10 @@ BOOL WINAPI UnregisterStandIn(LPCSTR className, HINSTANCE instance) {
 // or it cannot take a payload.
 bool MakeAndUse() {
   try {
-    TCommunicator endpoint;
+    Endpoint endpoint;
     endpoint.SetName(UniqueName("R"));
     int got = 0;
-    endpoint.OnData = [&](TCommunicator&, std::string, TBytes) { ++got; };
+    endpoint.onData = [&](Endpoint&, std::string, Bytes) { ++got; };
     return endpoint.SendText(endpoint.Name(), "x") && PumpQueued(endpoint) == 1 && got == 1;
   } catch (const std::system_error&) {
     return false;
@@ -120,7 +120,7 @@ TEST(WindowCreationTest, MakesItsWindowThoughTheClassIsRegisteredAgain) {
 }
 
 struct Reentry {
-  TCommunicator* existing = nullptr;
+  Endpoint* existing = nullptr;
   bool armed = false;
   bool sent = false, nestedMade = false;
 };
@@ -131,7 +131,7 @@ LRESULT CALLBACK OnCreation(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_CREATEWND && reentry && reentry->armed &&
       GetClassNameA(reinterpret_cast<HWND>(wParam), className, sizeof className) && std::string(className) == kClass) {
     reentry->armed = false;
-    reentry->sent = TCommunicator().SendText(reentry->existing->Name(), "inside");
+    reentry->sent = Endpoint().SendText(reentry->existing->Name(), "inside");
     reentry->nestedMade = MakeAndUse();
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -145,9 +145,9 @@ TEST(WindowCreationTest, HookInsideTheCreationUsesEndpointsOfTheThread) {
   // On a thread of its own, so that a deadlock fails the test instead of
   // hanging it.
   std::thread worker([&] {
-    TCommunicator existing;
+    Endpoint existing;
     existing.SetName(UniqueName("E"));
-    existing.OnData = [&](TCommunicator&, std::string, TBytes) { ++existingGot; };
+    existing.onData = [&](Endpoint&, std::string, Bytes) { ++existingGot; };
     state.existing = &existing;
     reentry = &state;
     const HHOOK hook = SetWindowsHookExA(WH_CBT, &OnCreation, nullptr, GetCurrentThreadId());

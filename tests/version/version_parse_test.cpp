@@ -7,16 +7,16 @@ namespace {
 
 struct ParseCase {
   const char* text;
-  TVersionRec expected;
+  VersionRecord expected;
 };
 
 class ParseVersionTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseVersionTest, GivesRecord) {
   const ParseCase& c = GetParam();
-  const TVersionRec v = ParseVersion(c.text);
-  EXPECT_EQ(v, c.expected) << '"' << c.text << "\" gave " << v.Major << '.' << v.Minor << '.' << v.Release << '.'
-                           << v.Build;
+  const VersionRecord v = ParseVersion(c.text);
+  EXPECT_EQ(v, c.expected) << '"' << c.text << "\" gave " << v.major << '.' << v.minor << '.' << v.release << '.'
+                           << v.build;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"\t1.2", {0, 0, 0, 2}}, ParseCase{"+1.-0.0.2", {1, 0, 0, 2}}));
 
 TEST(ParseVersionTest, StopsAtZeroCharacter) {
-  EXPECT_EQ(ParseVersion(std::string_view("1.2\0.3.4", 8)), (TVersionRec{0, 0, 1, 2}));
+  EXPECT_EQ(ParseVersion(std::string_view("1.2\0.3.4", 8)), (VersionRecord{0, 0, 1, 2}));
 }
 
 struct IntCase {
@@ -78,8 +78,8 @@ TEST(CompareVersionTest, OrdersBySignedValue) {
 
 TEST(VersionInt64Test, FieldsTakeTheirBits) {
   EXPECT_EQ(VersionToInt64({1, 2, 3, 4}), 0x0001000200030004LL);
-  EXPECT_EQ(Int64ToVersion(0x0001000200030004LL), (TVersionRec{1, 2, 3, 4}));
-  EXPECT_EQ(Int64ToVersion(-1), (TVersionRec{65535, 65535, 65535, 65535}));
+  EXPECT_EQ(Int64ToVersion(0x0001000200030004LL), (VersionRecord{1, 2, 3, 4}));
+  EXPECT_EQ(Int64ToVersion(-1), (VersionRecord{65535, 65535, 65535, 65535}));
   EXPECT_EQ(VersionToInt64({65535, 65535, 65535, 65535}), -1);
 }
 

@@ -111,7 +111,7 @@ UniqueWindow CreateMarker(HINSTANCE instance) {
 }
 
 // Bytes that are not even text are answered like any other unreadable request.
-std::string ReplyTo(const TBytes& request, const std::wstring& defaultFolder) {
+std::string ReplyTo(const Bytes& request, const std::wstring& defaultFolder) {
   std::u16string text;
   try {
     text = AnsiToUtf16(std::string(request.begin(), request.end()));
@@ -127,11 +127,11 @@ int Serve(HINSTANCE instance, const std::wstring& defaultFolder) {
   UniqueWindow marker = CreateMarker(instance);
   if (!marker) return kSetupFailed;
 
-  TCommunicator endpoint;
-  endpoint.SetName(SERVER_WINDOW_NAME);
+  Endpoint endpoint;
+  endpoint.SetName(kServerWindowName);
   // The endpoint has already acknowledged the request; the reply goes back
   // as one data message to the requester's endpoint.
-  endpoint.OnData = [&defaultFolder](TCommunicator& self, std::string from, TBytes request) {
+  endpoint.onData = [&defaultFolder](Endpoint& self, std::string from, Bytes request) {
     self.SendText(from, ReplyTo(request, defaultFolder));
   };
 

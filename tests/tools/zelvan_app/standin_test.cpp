@@ -12,7 +12,7 @@
 #include "platform/ansi_text.h"
 #include "platform/handles.h"
 #include "search/search_messages.h"
-#include "tests/app/fixture_tree.h"
+#include "tests/tools/zelvan_app/fixture_tree.h"
 #include "tests/support/test_process.h"
 #include "transport/endpoint.h"
 #include "version/file_version.h"
@@ -31,7 +31,7 @@ std::string Narrow(const std::wstring& text) { return Utf16ToAnsi(std::u16string
 class RunningApp {
  public:
   explicit RunningApp(const std::wstring& root) : process_(AppPath(), "-tray --root \"" + Narrow(root) + "\"") {
-    if (!WaitForWindow("TPUtilWindow", SERVER_WINDOW_NAME, kGenerous)) ADD_FAILURE() << "no search endpoint";
+    if (!WaitForWindow("TPUtilWindow", kServerWindowName, kGenerous)) ADD_FAILURE() << "no search endpoint";
   }
   ~RunningApp() {
     if (HWND marker = FindWindowA(nullptr, kRunningMarkerTitle)) PostMessageA(marker, WM_CLOSE, 0, 0);
@@ -45,11 +45,11 @@ class RunningApp {
 
 // Sends one request and waits for the one reply; nullopt when none comes.
 std::optional<std::string> Ask(const std::string& request) {
-  TCommunicator client;
+  Endpoint client;
   client.SetName("TAppTest" + std::to_string(GetCurrentProcessId()));
   std::optional<std::string> reply;
-  client.OnData = [&](TCommunicator&, std::string, TBytes bytes) { reply.emplace(bytes.begin(), bytes.end()); };
-  if (!client.SendText(SERVER_WINDOW_NAME, request)) {
+  client.onData = [&](Endpoint&, std::string, Bytes bytes) { reply.emplace(bytes.begin(), bytes.end()); };
+  if (!client.SendText(kServerWindowName, request)) {
     ADD_FAILURE() << "the request was not acknowledged";
     return reply;
   }
@@ -100,37 +100,37 @@ TEST(StandInTest, AnswersSearchesOverTheFixtureTree) {
   const std::vector<std::wstring> allReports = {L"archive\\old report.txt", L"docs\\reports\\q1 report.txt",
                                                 L"Report-2024.md", L"report_final.doc", wide};
   const EndToEndCase cases[] = {
-      {"word, from the default folder", {.QueryStr = u"report", .IncludeFiles = true}, allReports, 5},
-      {"neither kind named: files", {.QueryStr = u"report"}, allReports, 5},
+      {"word, from the default folder", {.queryStr = u"report", .includeFiles = true}, allReports, 5},
+      {"neither kind named: files", {.queryStr = u"report"}, allReports, 5},
       {"any word",
-       {.QueryStr = u"notes readme", .QueryDir = root, .SpaceOr = true, .IncludeFiles = true},
+       {.queryStr = u"notes readme", .queryDir = root, .spaceOr = true, .includeFiles = true},
        {L"docs\\readme.md", L"notes.txt"},
        2},
       {"case-sensitive",
-       {.QueryStr = u"Report", .QueryDir = root, .CaseSensitive = true, .IncludeFiles = true},
+       {.queryStr = u"Report", .queryDir = root, .caseSensitive = true, .includeFiles = true},
        {L"Report-2024.md"},
        1},
       {"whole words",
-       {.QueryStr = u"report txt", .QueryDir = root, .WholeWords = true, .IncludeFiles = true},
+       {.queryStr = u"report txt", .queryDir = root, .wholeWords = true, .includeFiles = true},
        {L"archive\\old report.txt", L"docs\\reports\\q1 report.txt", wide},
        3},
-      {"folders only", {.QueryStr = u"report", .QueryDir = root, .IncludeDir = true}, {L"docs\\reports"}, 1},
-      {"filter", {.QueryDir = root, .QueryFilter = u"*.md"}, {L"docs\\readme.md", L"Report-2024.md"}, 2},
-      {"relative folder", {.QueryStr = u"readme", .QueryDir = u"docs"}, {L"docs\\readme.md"}, 1},
+      {"folders only", {.queryStr = u"report", .queryDir = root, .includeDir = true}, {L"docs\\reports"}, 1},
+      {"filter", {.queryDir = root, .queryFilter = u"*.md"}, {L"docs\\readme.md", L"Report-2024.md"}, 2},
+      {"relative folder", {.queryStr = u"readme", .queryDir = u"docs"}, {L"docs\\readme.md"}, 1},
       {"excluded folder",
-       {.QueryStr = u"report", .QueryDir = root, .ExcludeDir = root + u"\\archive", .IncludeFiles = true},
+       {.queryStr = u"report", .queryDir = root, .excludeDir = root + u"\\archive", .includeFiles = true},
        std::vector<std::wstring>(allReports.begin() + 1, allReports.end()),
        4},
       {"page",
-       {.QueryStr = u"report", .QueryDir = root, .QueryCount = 2, .QueryFrom = 1},
+       {.queryStr = u"report", .queryDir = root, .queryCount = 2, .queryFrom = 1},
        std::vector<std::wstring>(allReports.begin() + 1, allReports.begin() + 3),
        5},
   };
   RunningApp app(tree.root());
   for (const auto& c : cases) {
     const SearchReply reply = Search(c.request);
-    EXPECT_EQ(reply.Names.ToVector(), Utf16(tree.Paths(c.expected))) << c.what;
-    EXPECT_EQ(reply.Total, c.total) << c.what;
+    EXPECT_EQ(reply.names.ToVector(), Utf16(tree.Paths(c.expected))) << c.what;
+    EXPECT_EQ(reply.total, c.total) << c.what;
   }
 }
 
@@ -143,7 +143,7 @@ TEST(StandInTest, AnswersARequestItCannotReadWithCountZero) {
     EXPECT_EQ(*reply, "{\"count\":0,\"results\":[]}") << request;
   }
   // Still serving after them.
-  EXPECT_EQ(Search({.QueryStr = u"notes"}).Total, 1);
+  EXPECT_EQ(Search({.queryStr = u"notes"}).total, 1);
 }
 
 TEST(StandInTest, RunsOnceAndEndsCleanlyWhenItsMarkerIsClosed) {
@@ -159,7 +159,7 @@ TEST(StandInTest, RunsOnceAndEndsCleanlyWhenItsMarkerIsClosed) {
 
   PostMessageA(FindWindowA(nullptr, kRunningMarkerTitle), WM_CLOSE, 0, 0);
   EXPECT_EQ(app.process().Wait(kGenerous), 0u);
-  EXPECT_FALSE(FindWindowA("TPUtilWindow", SERVER_WINDOW_NAME));
+  EXPECT_FALSE(FindWindowA("TPUtilWindow", kServerWindowName));
 }
 
 TEST(StandInTest, CloseOptionEndsTheRunningInstance) {

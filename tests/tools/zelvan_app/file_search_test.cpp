@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/fixture_tree.h"
+#include "tests/tools/zelvan_app/fixture_tree.h"
 
 namespace zelvan::test {
 namespace {

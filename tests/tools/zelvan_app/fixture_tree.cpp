@@ -1,4 +1,4 @@
-#include "tests/app/fixture_tree.h"
+#include "tests/tools/zelvan_app/fixture_tree.h"
 
 #include <stdexcept>
 

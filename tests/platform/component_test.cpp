@@ -13,16 +13,16 @@ struct Naming {
 class ComponentNameTest : public testing::TestWithParam<Naming> {};
 
 TEST_P(ComponentNameTest, AcceptsIdentifiersAndTheEmptyName) {
-  TComponent owner(nullptr);
-  auto* sibling = new TComponent(&owner);
+  Component owner(nullptr);
+  auto* sibling = new Component(&owner);
   sibling->SetName("Taken_1");
-  auto* component = new TComponent(&owner);
+  auto* component = new Component(&owner);
   component->SetName("Old");
   if (GetParam().error) {
     try {
       component->SetName(GetParam().name);
       FAIL() << "accepted";
-    } catch (const EComponentError& e) {
+    } catch (const ComponentError& e) {
       EXPECT_STREQ(e.what(), GetParam().error);
     }
     EXPECT_EQ(component->Name(), "Old");
@@ -43,27 +43,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentNameTest,
                                          Naming{"9taken_1", "''9taken_1'' is not a valid component name"}));
 
 TEST(ComponentTest, NamesNeedNotBeUniqueWithoutACommonOwner) {
-  TComponent first(nullptr), second(nullptr);
+  Component first(nullptr), second(nullptr);
   first.SetName("Same");
   second.SetName("Same");
   EXPECT_EQ(second.Name(), "Same");
-  TComponent owner(nullptr);
-  auto* a = new TComponent(&owner);
-  auto* b = new TComponent(&owner);
+  Component owner(nullptr);
+  auto* a = new Component(&owner);
+  auto* b = new Component(&owner);
   a->SetName("");
   b->SetName("");
   EXPECT_EQ(b->Name(), "");
 }
 
-struct Tracked : TComponent {
-  Tracked(TComponent* owner, int& alive) : TComponent(owner), alive_(alive) { ++alive_; }
+struct Tracked : Component {
+  Tracked(Component* owner, int& alive) : Component(owner), alive_(alive) { ++alive_; }
   ~Tracked() override { --alive_; }
   int& alive_;
 };
 
 TEST(ComponentTest, OwnerDestroysWhatItStillOwns) {
   int alive = 0;
-  auto* owner = new TComponent(nullptr);
+  auto* owner = new Component(nullptr);
   auto* early = new Tracked(owner, alive);
   new Tracked(owner, alive);
   auto* nested = new Tracked(owner, alive);

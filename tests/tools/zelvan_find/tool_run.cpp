@@ -1,4 +1,4 @@
-#include "tests/cli/tool_run.h"
+#include "tests/tools/zelvan_find/tool_run.h"
 
 #include "platform/handles.h"
 #include "tests/support/test_paths.h"

@@ -11,7 +11,7 @@
 #include "contract/search_application.h"
 #include "platform/ansi_text.h"
 #include "platform/handles.h"
-#include "tests/cli/tool_run.h"
+#include "tests/tools/zelvan_find/tool_run.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_process.h"
 
@@ -61,7 +61,7 @@ class NamedTree {
 
   // The expectations take the folder's ANSI spelling for its UTF-8 and UTF-16
   // ones, which holds for ASCII only.
-  bool Usable() { return IsAscii(root_) && WaitForWindow(kEndpointWindowClass, SERVER_WINDOW_NAME, kGenerous); }
+  bool Usable() { return IsAscii(root_) && WaitForWindow(kEndpointWindowClass, kServerWindowName, kGenerous); }
   // Without a trailing backslash, which would quote the closing quote.
   const std::string& root() const { return root_; }
   std::wstring Wide(const wchar_t* name) const { return std::wstring(root_.begin(), root_.end()) + L"\\" + name; }

@@ -84,7 +84,7 @@ TEST_F(Cp1252Test, GivesBestFitOrDefaultCharacterForOthers) {
 // The search call's way: 8-bit texts in, escaped ASCII request out.
 TEST_F(Cp1252Test, RequestCarriesAccentedTextAsEscapes) {
   SearchRequest p;
-  p.QueryStr = AnsiToUtf16("caf\xE9 \x80");
+  p.queryStr = AnsiToUtf16("caf\xE9 \x80");
   const std::string request = WriteSearchRequest(p);
   EXPECT_NE(request.find(",\"QueryStr\":\"caf\\u00e9\\u0020\\u20ac\","), std::string::npos) << request;
   EXPECT_EQ(Utf16ToAnsi(AnsiToUtf16(request)), request);

@@ -12,7 +12,7 @@
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
-#include "tests/cli/tool_run.h"
+#include "tests/tools/zelvan_find/tool_run.h"
 #include "tests/search_call/request_text.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/support/test_paths.h"
@@ -223,7 +223,7 @@ std::string WithUsage(std::string text, const std::string& usage) {
 }
 
 TEST(ZelvanFindCommandLineTest, EachCommandLineAgainstWhatItMeets) {
-  ASSERT_FALSE(FindWindowA(kEndpointWindowClass, SERVER_WINDOW_NAME)) << "a search endpoint is already running";
+  ASSERT_FALSE(FindWindowA(kEndpointWindowClass, kServerWindowName)) << "a search endpoint is already running";
   ASSERT_FALSE(FindWindowA(nullptr, kRunningMarkerTitle)) << "the application is already running";
   const std::string usage = RunTool("--help").out;
   ASSERT_EQ(usage.rfind("usage: zelvan-find [options]", 0), 0u) << usage;

@@ -124,9 +124,8 @@ typedef unsigned char ZelvanBool;
    raised an exception. No callback, or the callback's own failure. */
 #define FIND_FAILED 99
 /* FindExW only (see there). */
-#define FIND_CANCELLED 4     /* the cancel event was signalled; the callback has not run */
-#define FIND_INVALID_SIZE 5  /* no structure, or a cbSize this DLL does not know; nothing was sent */
-
+#define FIND_CANCELLED 4    /* the cancel event was signalled; the callback has not run */
+#define FIND_INVALID_SIZE 5 /* no structure, or a cbSize this DLL does not know; nothing was sent */
 
 /* CheckRequirement result codes. While the application does not run, the
    executable LaunchZelvan would start (zelvan.exe beside this DLL, else the
@@ -233,8 +232,8 @@ typedef struct ZelvanFindExParams {
   const wchar_t *queryFilter;
   int queryCount;
   int queryFrom;
-  unsigned int flags;   /* ZELVAN_FIND_ bits */
-  unsigned int timeout; /* milliseconds, 32-bit; 0xFFFFFFFF waits until the reply or the cancel */
+  unsigned int flags;     /* ZELVAN_FIND_ bits */
+  unsigned int timeout;   /* milliseconds, 32-bit; 0xFFFFFFFF waits until the reply or the cancel */
   TFindCallback callback; /* names as UTF-16 */
   void *userData;
   void *cancelEvent; /* optional event HANDLE the host owns; NULL: no cancel */

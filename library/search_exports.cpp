@@ -26,13 +26,13 @@ std::u16string CountedUtf16(const char* chars) { return AnsiToUtf16(CountedText(
 // The host's texts are converted inside the guard: that can fail for want of
 // memory.
 template <typename Char>
-int32_t Find(std::u16string (*convert)(const Char*), const Char* queryStr, TFindCallback callback, void* userData, const Char* queryDir,
-             const Char* excludeDir, const Char* queryFilter, int queryCount, int queryFrom, uint32_t flags,
-             uint32_t timeout, bool wideResults, void* cancelEvent = nullptr) noexcept {
+int32_t Find(std::u16string (*convert)(const Char*), const Char* queryStr, TFindCallback callback, void* userData,
+             const Char* queryDir, const Char* excludeDir, const Char* queryFilter, int queryCount, int queryFrom,
+             uint32_t flags, uint32_t timeout, bool wideResults, void* cancelEvent = nullptr) noexcept {
   try {
-    return SearchCall(MakeSearchArguments({convert(queryStr), convert(queryDir), convert(excludeDir), convert(queryFilter)},
-                                          queryCount, queryFrom, flags, callback, userData, timeout, wideResults,
-                                          cancelEvent));
+    return SearchCall(
+        MakeSearchArguments({convert(queryStr), convert(queryDir), convert(excludeDir), convert(queryFilter)},
+                            queryCount, queryFrom, flags, callback, userData, timeout, wideResults, cancelEvent));
   } catch (...) {
     return FIND_FAILED;
   }
@@ -56,10 +56,9 @@ int ZELVAN_API FindW(const wchar_t* queryStr, TFindCallback callback, void* user
                      const wchar_t* excludeDir, const wchar_t* queryFilter, int queryCount, int queryFrom,
                      ZelvanBool spaceOr, ZelvanBool wholeWords, ZelvanBool caseSensitive, ZelvanBool includeDir,
                      ZelvanBool includeFiles, unsigned short timeout) {
-  return zelvan::Find<wchar_t>(zelvan::Text, queryStr, callback, userData, queryDir, excludeDir, queryFilter,
-                               queryCount, queryFrom,
-                               zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), timeout,
-                               true);
+  return zelvan::Find<wchar_t>(
+      zelvan::Text, queryStr, callback, userData, queryDir, excludeDir, queryFilter, queryCount, queryFrom,
+      zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), timeout, true);
 }
 
 int ZELVAN_API FindD(const char* queryStr, TFindCallback callback, void* userData, const char* queryDir,
@@ -68,10 +67,9 @@ int ZELVAN_API FindD(const char* queryStr, TFindCallback callback, void* userDat
                      unsigned short timeout, ZelvanBool wideResults) {
   // Held before anything can fail, released on every way out.
   const zelvan::HeldReference holdDir(queryDir), holdExclude(excludeDir), holdFilter(queryFilter);
-  return zelvan::Find<char>(zelvan::CountedUtf16, queryStr, callback, userData, queryDir, excludeDir, queryFilter,
-                            queryCount, queryFrom,
-                            zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), timeout,
-                            wideResults != 0);
+  return zelvan::Find<char>(
+      zelvan::CountedUtf16, queryStr, callback, userData, queryDir, excludeDir, queryFilter, queryCount, queryFrom,
+      zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), timeout, wideResults != 0);
 }
 
 int ZELVAN_API FindExW(const ZelvanFindExParams* params) {

@@ -60,8 +60,7 @@ LONGLONG TicksPerSecond() {
 }
 
 // The one loop of every wait: done() or object ends it.
-bool Wait(Endpoint& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done,
-          HANDLE object) {
+bool Wait(Endpoint& endpoint, const TimeLimit& limit, DWORD pollMs, const std::function<bool()>& done, HANDLE object) {
   const LONGLONG peekUntil = Ticks() + TicksPerSecond() * kPeekFirstMicroseconds / 1000000;
   for (;;) {
     MSG message;

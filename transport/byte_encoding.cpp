@@ -32,7 +32,7 @@ Bytes Encoding::TextToBytes(const std::string& text) const {
 }
 
 int32_t Encoding::TextToBytes(const std::string& text, int32_t charIndex, int32_t charCount, Bytes& bytes,
-                               int32_t byteIndex) const {
+                              int32_t byteIndex) const {
   if (text.empty() && charCount != 0) Refuse("Invalid source array");
   if (charIndex < 1) Refuse("Character index out of bounds", charIndex);
   if (charCount < 0) Refuse("Invalid count", charCount);

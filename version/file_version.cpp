@@ -40,7 +40,7 @@ std::optional<VersionRecord> GetFileVersion(const std::wstring& fileName) {
     return std::nullopt;
   }
   return VersionRecord{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
-                     LOWORD(fixed->dwFileVersionLS)};
+                       LOWORD(fixed->dwFileVersionLS)};
 }
 
 std::string GetFileVersionText(const std::wstring& fileName, const std::string& format) {

@@ -151,7 +151,8 @@ double TimeDecoding(const std::string& request, int names) {
   Delivery delivery;
   LARGE_INTEGER from, to;
   QueryPerformanceCounter(&from);
-  const int result = DecodingSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, Collect, &delivery);
+  const int result =
+      DecodingSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, Collect, &delivery);
   QueryPerformanceCounter(&to);
   if (result != 0 || delivery.calls != 1 || delivery.items != names || delivery.total != names) {
     throw std::runtime_error("decoding client: result " + std::to_string(result) + ", " +
@@ -225,7 +226,8 @@ void CheckSameRequest(const zelvan::test::ScratchDir& scratch, const std::string
 void CheckSameNames(const std::string& request, int names) {
   Names ours, decoding;
   const int ourResult = FindW(kQuery, Record, &ours, kDir, L"", kFilter, kLargeReply, 0, 0, 0, 0, 0, 1, kReplyTimeout);
-  const int decodingResult = DecodingSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, Record, &decoding);
+  const int decodingResult =
+      DecodingSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, Record, &decoding);
   if (ourResult != FIND_OK || decodingResult != 0 || ours.calls != 1 || ours != decoding ||
       ours.names.size() != static_cast<size_t>(names)) {
     throw std::runtime_error("FindW and the decoding client delivered different names for the " +
@@ -289,7 +291,9 @@ int PeakMemoryChild(const std::string& contender, const std::string& outFile) {
   bool delivered;
   if (contender == "baseline") {
     BaselineReply reply;
-    delivered = BaselineSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, &reply) == 0 && reply.length;
+    delivered =
+        BaselineSearch(request.data(), static_cast<unsigned long>(request.size()), kReplyTimeout, &reply) == 0 &&
+        reply.length;
     BaselineFree(&reply);
   } else {
     Delivery delivery;

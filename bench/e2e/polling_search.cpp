@@ -29,8 +29,7 @@ int Search(const zelvan::SearchArguments& arguments) {
     zelvan::ReceiverOnData(receiver, std::move(from), std::move(buf));
   };
   const DWORD start = GetTickCount();
-  if (!endpoint.SendText(zelvan::kServerWindowName,
-                         zelvan::WriteSearchRequest(arguments.request))) {
+  if (!endpoint.SendText(zelvan::kServerWindowName, zelvan::WriteSearchRequest(arguments.request))) {
     return FIND_SEND_FAILED;
   }
   for (;;) {
@@ -53,7 +52,8 @@ int PollingFindW(const wchar_t* queryStr, TFindCallback callback, void* userData
                  ZelvanBool includeFiles, unsigned short timeout) {
   const zelvan::SearchArguments a = zelvan::MakeSearchArguments(
       {Wide(queryStr), Wide(queryDir), Wide(excludeDir), Wide(queryFilter)}, queryCount, queryFrom,
-      zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), callback, userData, timeout, true);
+      zelvan::FlagBits(spaceOr, wholeWords, caseSensitive, includeDir, includeFiles), callback, userData, timeout,
+      true);
   try {
     return Search(a);
   } catch (...) {

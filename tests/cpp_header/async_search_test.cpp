@@ -37,19 +37,6 @@ constexpr auto kLongWait = 60s;
 // the cancel and waited for its time-out fails.
 constexpr DWORD kCancelEndsWithinMs = 5000;
 
-PeerScript Replying(const std::string& reply, DWORD delayMs = 0) {
-  PeerScript script;
-  script.reply = reply;
-  script.replyDelayMs = delayMs;
-  return script;
-}
-
-PeerScript Silent() {
-  PeerScript script;
-  script.neverReply = true;
-  return script;
-}
-
 // Whether the peer has had count requests: from then on the last search
 // waits for the reply.
 bool RequestsArrived(const ScriptedPeer& peer, size_t count = 1) {

@@ -20,19 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using zelvanlib::FindResult;
 
-PeerScript Replying(const std::string& reply, DWORD delayMs = 0) {
-  PeerScript script;
-  script.reply = reply;
-  script.replyDelayMs = delayMs;
-  return script;
-}
-
-PeerScript Silent() {
-  PeerScript script;
-  script.neverReply = true;
-  return script;
-}
-
 const char kTwoOfFive[] = R"({"count":5,"results":[{"FileName":"C:\\docs\\\u4e2d.txt"},{"FileName":"\ud83d\ude00"}]})";
 const std::vector<std::wstring> kTwoNames = {L"C:\\docs\\\u4e2d.txt", L"\U0001F600"};
 

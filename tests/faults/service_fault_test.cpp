@@ -16,7 +16,6 @@
 namespace zelvan::test {
 namespace {
 
-
 bool WaitForRequest(const ScriptedPeer& peer, DWORD timeoutMs) {
   for (const DWORD start = GetTickCount(); Since(start) < timeoutMs; Sleep(5)) {
     if (!peer.Requests().empty()) return true;

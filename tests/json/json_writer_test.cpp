@@ -9,8 +9,8 @@ namespace {
 
 struct EscapeCase {
   std::u16string text;
-  std::string compact;     // WriteCompact, quotes included
-  std::u16string plain;    // WriteCompactPlain, quotes included
+  std::string compact;   // WriteCompact, quotes included
+  std::u16string plain;  // WriteCompactPlain, quotes included
 };
 
 class StringEscapeTest : public testing::TestWithParam<EscapeCase> {};

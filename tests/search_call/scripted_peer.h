@@ -32,6 +32,20 @@ struct PeerScript {
   uint32_t strangerTag = kCommDataTag;
 };
 
+// The two scripts most tests want: a reply (after delayMs), and none at all.
+inline PeerScript Replying(const std::string& reply, DWORD delayMs = 0) {
+  PeerScript script;
+  script.reply = reply;
+  script.replyDelayMs = delayMs;
+  return script;
+}
+
+inline PeerScript Silent() {
+  PeerScript script;
+  script.neverReply = true;
+  return script;
+}
+
 constexpr UINT kSentByPeer = WM_APP + 2;
 
 // How long a started program may take to show itself (its window, or the

@@ -237,12 +237,9 @@ class WideTree {
   std::wstring root_;
 };
 
-// The documented set-up, the stand-in beside the DLL and not running: the
-// first search starts it, waits for it and gets its files, through a folder
-// and a filter that only UTF-16 can spell.
-TEST_F(SearchTest, StartsTheStandInBesideTheLibraryAndGetsItsFiles) {
-  const SearchLibrary library;
-  library.dir().Copy(StandInProgram(), "zelvan.exe");
+// The first search through library, with a folder and a filter that only
+// UTF-16 can spell: it starts the stand-in (2) and gets the one name there.
+void ExpectFirstSearchStartsItAndFindsTheWideName(const SearchLibrary& library) {
   const ScratchDir scratch;
   const WideTree tree(scratch);
   const std::u16string dir(tree.root().begin(), tree.root().end());
@@ -260,6 +257,15 @@ TEST_F(SearchTest, StartsTheStandInBesideTheLibraryAndGetsItsFiles) {
   const std::wstring expected = tree.Path(WideTree::kNames[0]);
   EXPECT_EQ(capture.calls[0].wideNames, std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
   EXPECT_EQ(capture.calls[0].total, 1);
+}
+
+// The documented set-up, the stand-in beside the DLL and not running: the
+// first search starts it, waits for it and gets its files, through a folder
+// and a filter that only UTF-16 can spell.
+TEST_F(SearchTest, StartsTheStandInBesideTheLibraryAndGetsItsFiles) {
+  const SearchLibrary library;
+  library.dir().Copy(StandInProgram(), "zelvan.exe");
+  ExpectFirstSearchStartsItAndFindsTheWideName(library);
 }
 
 // The stand-in where a user of another script keeps it: beside the DLL in a folder the code page cannot spell, or
@@ -286,22 +292,7 @@ TEST_P(ForeignFolderTest, StartsTheStandInAndGetsItsFiles) {
   } else {
     installPath.emplace(kInstallKey, kInstallValue, installed);
   }
-  const ScratchDir scratch;
-  const WideTree tree(scratch);
-  const std::u16string dir(tree.root().begin(), tree.root().end());
-  ResultCapture capture;
-  capture.wide = true;
-  SearchSlots slots = CapturingSlots(capture, u"notes", 30000);
-  slots.queryDir = dir.c_str();
-  slots.queryFilter = u"*\u4E2D*.txt";
-  slots.includeFiles = 1;
-  const int32_t result = library.Call(kFindW, slots);
-  CloseStartedApplication();
-
-  EXPECT_EQ(result, 2);
-  ASSERT_EQ(capture.calls.size(), 1u);
-  const std::wstring expected = tree.Path(WideTree::kNames[0]);
-  EXPECT_EQ(capture.calls[0].wideNames, std::vector<std::u16string>{std::u16string(expected.begin(), expected.end())});
+  ExpectFirstSearchStartsItAndFindsTheWideName(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ForeignFolderTest,

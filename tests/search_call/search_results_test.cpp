@@ -31,7 +31,6 @@ struct Outcome {
   std::vector<std::string> names;
 };
 
-
 struct ReplyCase {
   const char* label;
   PeerScript script;

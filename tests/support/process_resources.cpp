@@ -40,7 +40,8 @@ size_t OwnHandles() {
   std::vector<char> buffer(size_t{1} << 16);
   LONG status;
   ULONG needed = 0;
-  while ((status = query(kExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed)) == kInfoLengthMismatch) {
+  while ((status = query(kExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed)) ==
+         kInfoLengthMismatch) {
     buffer.resize(buffer.size() * 2);
   }
   if (status != 0) return 0;

@@ -135,8 +135,8 @@ TEST(CommunicatorTest, SendAfterIsPeerPresentReachesTheNamesWindowOfTheMoment) {
 
   EXPECT_EQ(PumpQueued(successor.endpoint), 2);
   EXPECT_EQ(PumpQueued(other.endpoint), 1);
-  EXPECT_THAT(successor.received,
-              testing::ElementsAre(Received{sender.Name(), BytesOf("second")}, Received{sender.Name(), BytesOf("fourth")}));
+  EXPECT_THAT(successor.received, testing::ElementsAre(Received{sender.Name(), BytesOf("second")},
+                                                       Received{sender.Name(), BytesOf("fourth")}));
   EXPECT_THAT(other.received, testing::ElementsAre(Received{sender.Name(), BytesOf("third")}));
 }
 
@@ -186,8 +186,8 @@ TEST(CommunicatorTest, SenderNameIsReadAtDeliveryAndCut) {
   renamed.SetName(longName);
   EXPECT_EQ(Title(renamed.Handle()), longName);
   EXPECT_EQ(PumpQueued(receiver.endpoint), 2);
-  EXPECT_THAT(receiver.received,
-              testing::ElementsAre(Received{"", BytesOf("orphan")}, Received{longName.substr(0, 259), BytesOf("renamed")}));
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"", BytesOf("orphan")},
+                                                      Received{longName.substr(0, 259), BytesOf("renamed")}));
 }
 
 // wParam is whatever the sender puts there; it only labels the payload.
@@ -202,8 +202,8 @@ TEST(CommunicatorTest, TaggedPayloadIsTakenWhateverWindowTheSenderNames) {
     EXPECT_EQ(SendFrame(receiver.endpoint.Handle(), named, &frame), 1);
   }
   EXPECT_EQ(PumpQueued(receiver.endpoint), 3);
-  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"stranger", BytesOf("abc")}, Received{"", BytesOf("abc")},
-                                                      Received{"", BytesOf("abc")}));
+  EXPECT_THAT(receiver.received, testing::ElementsAre(Received{"stranger", BytesOf("abc")},
+                                                      Received{"", BytesOf("abc")}, Received{"", BytesOf("abc")}));
 }
 
 // Sends from another thread and handles that send here, taking nothing

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     const HWND target = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
     int failed = 0;
     for (int i = 3; i < argc; ++i) {
-      if (!PostMessageA(target, zelvan::kCommDataMessage, static_cast<WPARAM>(std::strtoull(argv[i], nullptr, 10)), 0)) {
+      if (!PostMessageA(target, zelvan::kCommDataMessage, static_cast<WPARAM>(std::strtoull(argv[i], nullptr, 10)),
+                        0)) {
         ++failed;
       }
     }

@@ -30,7 +30,8 @@ bool Flag(const json::Value& request, std::u16string_view name) { return Member(
 SearchOptions ReadSearchRequest(std::u16string_view request, const std::wstring& defaultFolder) {
   const json::Value value = json::Parse(request);
   if (value.kind() != json::Kind::kObject) throw std::invalid_argument("the request is not a JSON object");
-  if (Member(value, member::kCmd).AsInt64() != kSearchCommand) throw std::invalid_argument("the request is not a search");
+  if (Member(value, member::kCmd).AsInt64() != kSearchCommand)
+    throw std::invalid_argument("the request is not a search");
 
   SearchOptions options;
   const std::wstring dir = Text(value, member::kQueryDir);

@@ -12,8 +12,8 @@
 #include "platform/ansi_text.h"
 #include "platform/handles.h"
 #include "search/search_messages.h"
-#include "tests/tools/zelvan_app/fixture_tree.h"
 #include "tests/support/test_process.h"
+#include "tests/tools/zelvan_app/fixture_tree.h"
 #include "transport/endpoint.h"
 #include "version/file_version.h"
 

@@ -12,11 +12,11 @@
 
 #include "contract/search_application.h"
 #include "platform/handles.h"
-#include "tests/tools/zelvan_find/tool_run.h"
 #include "tests/search_call/request_text.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_registry.h"
+#include "tests/tools/zelvan_find/tool_run.h"
 #include "zelvanlib.h"
 
 namespace zelvan::test {

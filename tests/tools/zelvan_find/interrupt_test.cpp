@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "tests/tools/zelvan_find/tool_run.h"
 #include "tests/search_call/scripted_peer.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_registry.h"
+#include "tests/tools/zelvan_find/tool_run.h"
 
 namespace zelvan::test {
 namespace {

@@ -11,9 +11,9 @@
 #include "contract/search_application.h"
 #include "platform/ansi_text.h"
 #include "platform/handles.h"
-#include "tests/tools/zelvan_find/tool_run.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_process.h"
+#include "tests/tools/zelvan_find/tool_run.h"
 
 namespace zelvan::test {
 namespace {

@@ -5,11 +5,11 @@
 namespace zelvan {
 namespace {
 
-// A wait on the host's handle that the system refused: a handle that is not
-// one, or that cannot be waited on. Failing the search is all that is left;
-// waiting on would spin or hang.
+// A wait that the system refused: as a rule the host's cancel handle is no
+// handle, or one that cannot be waited on. Failing the search is all that is
+// left; waiting on would spin or hang.
 [[noreturn]] void ThrowWaitFailed() {
-  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "cancel handle");
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "a search's wait");
 }
 
 // Sleeps until a message is sent to one of the thread's windows or posted to

@@ -1,8 +1,8 @@
 // How a search waits, for its turn to launch the application, for a launched
-// application's window and for the reply:
-// asleep, handling what other threads and processes send to the thread's
-// windows, and taking nothing from the thread's queue but the search
-// window's own messages. The host's cancel event ends every such wait.
+// application's window and for the reply: asleep, handling what other threads
+// and processes send to the thread's windows, and taking nothing from the
+// thread's queue but the search window's own messages. The host's cancel
+// event ends every such wait.
 #pragma once
 
 #include <windows.h>
